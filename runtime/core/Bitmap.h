@@ -24,13 +24,15 @@ public:
         invalidate();
     }
 
+public:
+    bool hitTestContent(Point p) const override { return m_data && m_data->rect().contains(p); }
+
 protected:
     std::optional<Rectangle> contentBounds() const override {
         if (!m_data)
             return std::nullopt;
         return m_data->rect();
     }
-    bool hitTestContent(Point p) const override { return m_data && m_data->rect().contains(p); }
 
 private:
     std::shared_ptr<BitmapData> m_data;

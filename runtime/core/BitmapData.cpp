@@ -6,7 +6,9 @@
 namespace rt {
 
 namespace {
-int clampSize(int v) { return std::clamp(v, 1, 8192); }
+int clampSize(int v) {
+    return std::clamp(v, 1, 8192);
+}
 } // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fill)

@@ -28,7 +28,8 @@ struct PerspectiveProjection {
 
 /// Where a timeline placed this object; used to keep it across frames and remove it when its span ends.
 struct TimelinePlacement {
-    MovieClip* owner = nullptr; ///< the clip whose timeline placed it (a back-link, not owning)
+    const DisplayObjectContainer* owner =
+        nullptr; ///< the clip whose timeline placed it (a back-link, not owning)
     int layer = 0;
     int span = 0;
     int depth = 0;
@@ -79,6 +80,8 @@ public:
     /// The local transform (position, scale, rotation and skew).
     Matrix matrix() const;
     void setMatrix(const Matrix& m);
+    /// The transform to the parent's space, with the perspective of a 3D-placed object (z ≠ 0).
+    Matrix transformInParent() const;
     /// The transform to stage coordinates, 3D projection included.
     Matrix concatenatedMatrix() const;
 
@@ -102,11 +105,15 @@ public:
     void setCacheAsBitmap(bool v);
 
     DisplayObjectContainer* parent() const { return m_parent; }
+    /// Only the stage says yes.
+    virtual bool isStage() const { return false; }
     /// The stage when this object is on the display list, else null.
     Stage* stage() const;
     /// The top-most ancestor that is not the stage (the document clip for objects on it).
     DisplayObject* root() const;
-    std::shared_ptr<DisplayObject> shared() { return std::static_pointer_cast<DisplayObject>(shared_from_this()); }
+    std::shared_ptr<DisplayObject> shared() {
+        return std::static_pointer_cast<DisplayObject>(shared_from_this());
+    }
 
     Point localToGlobal(Point local) const;
     Point globalToLocal(Point global) const;
@@ -119,6 +126,11 @@ public:
     bool hitTestPoint(double stageX, double stageY, bool shapeFlag = false) const;
     /// The stage-space bounding boxes of both objects overlap.
     bool hitTestObject(const DisplayObject& other) const;
+
+    /// The local point hits this object's own drawn content.
+    virtual bool hitTestContent(Point) const { return false; }
+    /// False when a mask is set and the stage point lies outside its shape.
+    bool maskAllows(Point stagePoint) const;
 
     /// The pointer position in this object's coordinates.
     double mouseX() const;
@@ -142,8 +154,6 @@ public:
 protected:
     /// Bounds of this object's own content (not children), in local space.
     virtual std::optional<Rectangle> contentBounds() const { return std::nullopt; }
-    /// The local point hits this object's own drawn content.
-    virtual bool hitTestContent(Point) const { return false; }
     /// Bounds of content and children in the space given by `toSpace` (local → that space).
     virtual void collectBounds(const Matrix& toSpace, BoundsBuilder& out) const;
     /// Shape test of a local point against content and (for containers) children.
@@ -153,8 +163,8 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
-    void scriptedTransformChange();
-    bool maskAllows(Point stagePoint) const;
+    void scriptedChange();
+    const PerspectiveProjection& projectionInEffect(Point& centreOut) const;
 
     std::string m_name;
     double m_x = 0, m_y = 0, m_z = 0;

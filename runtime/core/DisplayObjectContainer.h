@@ -49,6 +49,8 @@ protected:
     bool hitTestShape(Point local) const override;
     /// A timeline puts a child among its other timeline children by depth; code-added children stay above.
     void insertByDepth(std::shared_ptr<DisplayObject> child, int depth);
+    /// The timeline's own removal: no bookkeeping of code removals.
+    void removeTimelineChild(DisplayObject& child);
 
 private:
     void attach(std::shared_ptr<DisplayObject> child, int index);

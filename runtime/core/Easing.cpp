@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kBack = 1.70158;
-constexpr double kElasticPeriod = 0.3; // of the whole duration
+constexpr double kElasticPeriod = 0.3;               // of the whole duration
 constexpr double kElasticShift = kElasticPeriod / 4; // amplitude 1: s = p / 4
 
 double bounceOut(double t) {
@@ -52,15 +52,33 @@ double inOut(double t, In in, Out out) {
 
 double ease(Ease curve, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    auto quadIn = [](double u) { return u * u; };
-    auto quadOut = [](double u) { return -u * (u - 2); };
-    auto cubicIn = [](double u) { return u * u * u; };
-    auto cubicOut = [](double u) { return (u - 1) * (u - 1) * (u - 1) + 1; };
-    auto sineIn = [](double u) { return 1 - std::cos(u * kPi / 2); };
-    auto sineOut = [](double u) { return std::sin(u * kPi / 2); };
-    auto backIn = [](double u) { return u * u * ((kBack + 1) * u - kBack); };
-    auto backOut = [](double u) { return (u - 1) * (u - 1) * ((kBack + 1) * (u - 1) + kBack) + 1; };
-    auto bounceIn = [](double u) { return 1 - bounceOut(1 - u); };
+    auto quadIn = [](double u) {
+        return u * u;
+    };
+    auto quadOut = [](double u) {
+        return -u * (u - 2);
+    };
+    auto cubicIn = [](double u) {
+        return u * u * u;
+    };
+    auto cubicOut = [](double u) {
+        return (u - 1) * (u - 1) * (u - 1) + 1;
+    };
+    auto sineIn = [](double u) {
+        return 1 - std::cos(u * kPi / 2);
+    };
+    auto sineOut = [](double u) {
+        return std::sin(u * kPi / 2);
+    };
+    auto backIn = [](double u) {
+        return u * u * ((kBack + 1) * u - kBack);
+    };
+    auto backOut = [](double u) {
+        return (u - 1) * (u - 1) * ((kBack + 1) * (u - 1) + kBack) + 1;
+    };
+    auto bounceIn = [](double u) {
+        return 1 - bounceOut(1 - u);
+    };
     switch (curve) {
     case Ease::Linear:
         return t;
@@ -106,12 +124,15 @@ double ease(Ease curve, double t) {
 
 bool easeFromName(std::string_view name, Ease& out) {
     static constexpr std::array<std::pair<std::string_view, Ease>, 19> kNames{{
-        {"linear", Ease::Linear},         {"quadIn", Ease::QuadIn},           {"quadOut", Ease::QuadOut},
-        {"quadInOut", Ease::QuadInOut},   {"cubicIn", Ease::CubicIn},         {"cubicOut", Ease::CubicOut},
-        {"cubicInOut", Ease::CubicInOut}, {"sineIn", Ease::SineIn},           {"sineOut", Ease::SineOut},
-        {"sineInOut", Ease::SineInOut},   {"backIn", Ease::BackIn},           {"backOut", Ease::BackOut},
-        {"backInOut", Ease::BackInOut},   {"elasticIn", Ease::ElasticIn},     {"elasticOut", Ease::ElasticOut},
-        {"elasticInOut", Ease::ElasticInOut}, {"bounceIn", Ease::BounceIn},   {"bounceOut", Ease::BounceOut},
+        {"linear", Ease::Linear},           {"quadIn", Ease::QuadIn},
+        {"quadOut", Ease::QuadOut},         {"quadInOut", Ease::QuadInOut},
+        {"cubicIn", Ease::CubicIn},         {"cubicOut", Ease::CubicOut},
+        {"cubicInOut", Ease::CubicInOut},   {"sineIn", Ease::SineIn},
+        {"sineOut", Ease::SineOut},         {"sineInOut", Ease::SineInOut},
+        {"backIn", Ease::BackIn},           {"backOut", Ease::BackOut},
+        {"backInOut", Ease::BackInOut},     {"elasticIn", Ease::ElasticIn},
+        {"elasticOut", Ease::ElasticOut},   {"elasticInOut", Ease::ElasticInOut},
+        {"bounceIn", Ease::BounceIn},       {"bounceOut", Ease::BounceOut},
         {"bounceInOut", Ease::BounceInOut},
     }};
     for (const auto& [n, e] : kNames) {

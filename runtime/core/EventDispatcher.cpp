@@ -1,6 +1,5 @@
 #include "runtime/core/EventDispatcher.h"
 
-#include "runtime/core/DisplayObject.h"
 #include "runtime/core/Log.h"
 
 #include <algorithm>
@@ -61,9 +60,6 @@ BroadcastRegistry& registry() {
 
 } // namespace
 
-DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(m_target); }
-DisplayObject* Event::currentTargetObject() const { return dynamic_cast<DisplayObject*>(m_currentTarget); }
-
 EventDispatcher::~EventDispatcher() {
     if (m_broadcastSlot) {
         auto& reg = registry();
@@ -90,7 +86,8 @@ const EventDispatcher::TypeEntry* EventDispatcher::entry(std::string_view type) 
 
 void EventDispatcher::replaceList(std::string_view type, ListenerList list) {
     const bool hasListeners = !list.empty();
-    auto it = std::find_if(m_types.begin(), m_types.end(), [&](const TypeEntry& e) { return e.type == type; });
+    auto it =
+        std::find_if(m_types.begin(), m_types.end(), [&](const TypeEntry& e) { return e.type == type; });
     std::string typeName(type);
     if (it == m_types.end()) {
         if (hasListeners)
@@ -103,11 +100,12 @@ void EventDispatcher::replaceList(std::string_view type, ListenerList list) {
     onListenersChanged(typeName, hasListeners);
 }
 
-ListenerId EventDispatcher::addEventListener(std::string_view type, Callback callback, ListenerOptions options) {
+ListenerId EventDispatcher::addEventListener(std::string_view type, Callback callback,
+                                             ListenerOptions options) {
     return addKeyed(type, std::nullopt, std::move(callback), std::move(options));
 }
 
-ListenerId EventDispatcher::addKeyed(std::string_view type, std::optional<Key> key, Callback callback,
+ListenerId EventDispatcher::addKeyed(std::string_view type, std::optional<ListenerKey> key, Callback callback,
                                      ListenerOptions options) {
     ListenerList list;
     if (const auto* e = entry(type)) {
@@ -119,23 +117,25 @@ ListenerId EventDispatcher::addKeyed(std::string_view type, std::optional<Key> k
                 return l.id;
         }
     }
-    Listener listener{nextListenerId(),      key, std::move(callback), options.useCapture, options.priority,
+    Listener listener{nextListenerId(),        key, std::move(callback), options.useCapture, options.priority,
                       std::move(options.owner)};
     const ListenerId id = listener.id;
     // Keep the list sorted: higher priority first, equal priorities in the order added.
-    auto pos = std::find_if(list.begin(), list.end(), [&](const Listener& l) { return l.priority < listener.priority; });
+    auto pos = std::find_if(list.begin(), list.end(),
+                            [&](const Listener& l) { return l.priority < listener.priority; });
     list.insert(pos, std::move(listener));
     replaceList(type, std::move(list));
     return id;
 }
 
-void EventDispatcher::removeKeyed(std::string_view type, const Key& key, bool useCapture) {
+void EventDispatcher::removeKeyed(std::string_view type, const ListenerKey& key, bool useCapture) {
     const auto* e = entry(type);
     if (!e)
         return;
     ListenerList list = *e->listeners;
     const auto before = list.size();
-    std::erase_if(list, [&](const Listener& l) { return l.key && *l.key == key && l.useCapture == useCapture; });
+    std::erase_if(list,
+                  [&](const Listener& l) { return l.key && *l.key == key && l.useCapture == useCapture; });
     if (list.size() != before)
         replaceList(type, std::move(list));
 }
@@ -161,7 +161,9 @@ void EventDispatcher::removeAllEventListeners() {
     }
 }
 
-bool EventDispatcher::hasEventListener(std::string_view type) const { return entry(type) != nullptr; }
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+    return entry(type) != nullptr;
+}
 
 bool EventDispatcher::willTrigger(std::string_view type) const {
     for (const EventDispatcher* d = this; d; d = d->eventParent()) {
@@ -267,7 +269,9 @@ void EventDispatcher::onListenersChanged(const std::string& type, bool hasListen
     }
 }
 
-bool FrameBroadcast::isBroadcastType(std::string_view type) { return broadcastIndex(type) >= 0; }
+bool FrameBroadcast::isBroadcastType(std::string_view type) {
+    return broadcastIndex(type) >= 0;
+}
 
 std::size_t FrameBroadcast::listenerCount(std::string_view type) {
     const int t = broadcastIndex(type);

@@ -45,14 +45,18 @@ public:
     /// Adds `object->method` as a listener. Adding the same object, method, type and phase again
     /// keeps one. When `object` is owned by a shared pointer the listener holds it weakly.
     template <class T, class E>
-    ListenerId addEventListener(std::string_view type, T* object, void (T::*method)(E&), ListenerOptions options = {}) {
-        return addKeyed(type, keyOf(object, method), [object, method](Event& e) { callMember(object, method, e); },
-                        ownerOf(object, std::move(options)));
+    ListenerId addEventListener(std::string_view type, T* object, void (T::*method)(E&),
+                                ListenerOptions options = {}) {
+        return addKeyed(
+            type, keyOf(object, method), [object, method](Event& e) { callMember(object, method, e); },
+            ownerOf(object, std::move(options)));
     }
     template <class T>
-    ListenerId addEventListener(std::string_view type, T* object, void (T::*method)(), ListenerOptions options = {}) {
-        return addKeyed(type, keyOf(object, method), [object, method](Event&) { (object->*method)(); },
-                        ownerOf(object, std::move(options)));
+    ListenerId addEventListener(std::string_view type, T* object, void (T::*method)(),
+                                ListenerOptions options = {}) {
+        return addKeyed(
+            type, keyOf(object, method), [object, method](Event&) { (object->*method)(); },
+            ownerOf(object, std::move(options)));
     }
 
     template <class T, class M>
@@ -77,14 +81,14 @@ protected:
 private:
     friend class FrameBroadcast;
 
-    struct Key {
+    struct ListenerKey {
         const void* object = nullptr;
         std::array<unsigned char, 2 * sizeof(void*)> method{};
-        friend bool operator==(const Key&, const Key&) = default;
+        friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
     };
     struct Listener {
         ListenerId id = 0;
-        std::optional<Key> key;
+        std::optional<ListenerKey> key;
         Callback callback;
         bool useCapture = false;
         int priority = 0;
@@ -97,9 +101,9 @@ private:
     };
 
     template <class T, class M>
-    static Key keyOf(T* object, M method) {
-        static_assert(sizeof(M) <= sizeof(Key::method));
-        Key key;
+    static ListenerKey keyOf(T* object, M method) {
+        static_assert(sizeof(M) <= sizeof(ListenerKey::method));
+        ListenerKey key;
         key.object = object;
         std::memcpy(key.method.data(), &method, sizeof(M));
         return key;
@@ -125,8 +129,9 @@ private:
     }
     static void reportWrongEventType(const Event& e);
 
-    ListenerId addKeyed(std::string_view type, std::optional<Key> key, Callback callback, ListenerOptions options);
-    void removeKeyed(std::string_view type, const Key& key, bool useCapture);
+    ListenerId addKeyed(std::string_view type, std::optional<ListenerKey> key, Callback callback,
+                        ListenerOptions options);
+    void removeKeyed(std::string_view type, const ListenerKey& key, bool useCapture);
     const TypeEntry* entry(std::string_view type) const;
     void replaceList(std::string_view type, ListenerList list);
     /// Runs this object's listeners of the event's phase; false when stopped immediately.

@@ -37,7 +37,8 @@ struct Rectangle {
     /// True when the point lies inside, edges included on the top-left and excluded on the bottom-right.
     bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
     bool intersects(const Rectangle& o) const {
-        return !isEmpty() && !o.isEmpty() && o.x < right() && x < o.right() && o.y < bottom() && y < o.bottom();
+        return !isEmpty() && !o.isEmpty() && o.x < right() && x < o.right() && o.y < bottom() &&
+               y < o.bottom();
     }
     Rectangle united(const Rectangle& o) const {
         const double l = std::min(x, o.x), t = std::min(y, o.y);
@@ -91,12 +92,9 @@ struct Matrix {
 
     /// This transform applied after `inner`: (this * inner)(p) = this(inner(p)).
     Matrix operator*(const Matrix& inner) const {
-        return {a * inner.a + c * inner.b,
-                b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d,
-                a * inner.tx + c * inner.ty + tx,
-                b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     double determinant() const { return a * d - b * c; }
@@ -118,5 +116,36 @@ struct Matrix {
     bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
     friend bool operator==(const Matrix&, const Matrix&) = default;
 };
+
+/// A transform as position, scales, rotation and the extra turn of the y axis (skew), in radians.
+struct TransformParts {
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, skew = 0;
+};
+
+inline TransformParts decompose(const Matrix& m) {
+    TransformParts p;
+    p.x = m.tx;
+    p.y = m.ty;
+    p.scaleX = std::hypot(m.a, m.b);
+    p.rotation = std::atan2(m.b, m.a);
+    double yAxis = std::atan2(-m.c, m.d);
+    p.scaleY = std::hypot(m.c, m.d);
+    if (m.determinant() < 0) {
+        p.scaleY = -p.scaleY;
+        yAxis = std::atan2(m.c, -m.d);
+    }
+    p.skew = std::remainder(yAxis - p.rotation, 2 * std::numbers::pi);
+    return p;
+}
+
+inline Matrix compose(const TransformParts& p) {
+    const double yAxis = p.rotation + p.skew;
+    return {p.scaleX * std::cos(p.rotation),
+            p.scaleX * std::sin(p.rotation),
+            -p.scaleY * std::sin(yAxis),
+            p.scaleY * std::cos(yAxis),
+            p.x,
+            p.y};
+}
 
 } // namespace rt

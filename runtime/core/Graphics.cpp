@@ -18,7 +18,8 @@ void flattenQuad(std::vector<Point>& out, Point p0, Point c, Point p1) {
     const int n = curveSteps(p0, c, p1);
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
-        out.push_back({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
+        out.push_back(
+            {u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
     }
 }
 
@@ -77,7 +78,9 @@ void Graphics::beginFillStyle(const FillStyle& style, FillRule rule) {
     m_open = false;
 }
 
-void Graphics::beginFill(std::uint32_t color, double alpha) { beginFillStyle(FillStyle::solid(color, alpha)); }
+void Graphics::beginFill(std::uint32_t color, double alpha) {
+    beginFillStyle(FillStyle::solid(color, alpha));
+}
 
 void Graphics::beginGradientFill(GradientType type, const std::vector<std::uint32_t>& colors,
                                  const std::vector<double>& alphas, const std::vector<double>& ratios255,
@@ -95,7 +98,8 @@ void Graphics::beginGradientFill(GradientType type, const std::vector<std::uint3
     beginFillStyle(f);
 }
 
-void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix, bool repeat, bool smooth) {
+void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix& matrix, bool repeat,
+                               bool smooth) {
     FillStyle f;
     f.kind = FillStyle::Kind::Bitmap;
     f.bitmap = std::move(bitmap);
@@ -182,8 +186,12 @@ void Graphics::append(PathCommand command) {
     ++m_version;
 }
 
-void Graphics::moveTo(double x, double y) { append({PathCommand::Op::MoveTo, {x, y}, {}, {}}); }
-void Graphics::lineTo(double x, double y) { append({PathCommand::Op::LineTo, {x, y}, {}, {}}); }
+void Graphics::moveTo(double x, double y) {
+    append({PathCommand::Op::MoveTo, {x, y}, {}, {}});
+}
+void Graphics::lineTo(double x, double y) {
+    append({PathCommand::Op::LineTo, {x, y}, {}, {}});
+}
 void Graphics::curveTo(double cx, double cy, double ax, double ay) {
     append({PathCommand::Op::CurveTo, {cx, cy}, {ax, ay}, {}});
 }
@@ -207,7 +215,8 @@ void Graphics::drawRect(double x, double y, double w, double h) {
 void Graphics::drawRoundRect(double x, double y, double w, double h, double ew, double eh) {
     if (eh < 0)
         eh = ew;
-    const double rx = std::min(std::abs(ew) / 2, std::abs(w) / 2), ry = std::min(std::abs(eh) / 2, std::abs(h) / 2);
+    const double rx = std::min(std::abs(ew) / 2, std::abs(w) / 2),
+                 ry = std::min(std::abs(eh) / 2, std::abs(h) / 2);
     if (rx <= 0 || ry <= 0) {
         drawRect(x, y, w, h);
         return;
@@ -236,7 +245,9 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     closePath();
 }
 
-void Graphics::drawCircle(double x, double y, double r) { drawEllipse(x - r, y - r, 2 * r, 2 * r); }
+void Graphics::drawCircle(double x, double y, double r) {
+    drawEllipse(x - r, y - r, 2 * r, 2 * r);
+}
 
 void Graphics::addElement(GraphicsElement element) {
     m_elements.push_back(std::move(element));

@@ -130,7 +130,7 @@ public:
 
 private:
     struct Flattened {
-        std::vector<std::vector<Point>> fillRings;  ///< closed rings for the fill
+        std::vector<std::vector<Point>> fillRings;   ///< closed rings for the fill
         std::vector<std::vector<Point>> strokeLines; ///< open or closed polylines for the outline
         bool closedStroke = false;
     };

@@ -45,9 +45,13 @@ bool Log::openFile(const std::string& path) {
     return s.file.is_open();
 }
 
-void Log::closeFile() { state().file.close(); }
+void Log::closeFile() {
+    state().file.close();
+}
 
-void Log::setEchoToStderr(bool echo) { state().echo = echo; }
+void Log::setEchoToStderr(bool echo) {
+    state().echo = echo;
+}
 
 int Log::addListener(Listener listener) {
     auto& s = state();
@@ -56,6 +60,8 @@ int Log::addListener(Listener listener) {
     return id;
 }
 
-void Log::removeListener(int id) { state().listeners.erase(id); }
+void Log::removeListener(int id) {
+    state().listeners.erase(id);
+}
 
 } // namespace rt

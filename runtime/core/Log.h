@@ -25,6 +25,8 @@ public:
 };
 
 /// Shorthand for `Log::write`.
-inline void trace(std::string_view line) { Log::write(line); }
+inline void trace(std::string_view line) {
+    Log::write(line);
+}
 
 } // namespace rt

@@ -19,9 +19,11 @@ public:
     /// What is drawn.
     const Graphics& drawing() const { return m_graphics ? *m_graphics : *m_art; }
 
+public:
+    bool hitTestContent(Point p) const override { return drawing().hitTest(p); }
+
 protected:
     std::optional<Rectangle> contentBounds() const override { return drawing().bounds(); }
-    bool hitTestContent(Point p) const override { return drawing().hitTest(p); }
 
 private:
     std::shared_ptr<Graphics> m_graphics;

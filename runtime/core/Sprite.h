@@ -26,12 +26,15 @@ public:
     void setUseHandCursor(bool v) { m_useHandCursor = v; }
 
     /// Follows the pointer until `stopDrag` or another drag starts. Bounds are in the parent's space.
-    void startDrag(DragAnchor anchor = DragAnchor::KeepOffset, std::optional<Rectangle> bounds = std::nullopt);
+    void startDrag(DragAnchor anchor = DragAnchor::KeepOffset,
+                   std::optional<Rectangle> bounds = std::nullopt);
     void stopDrag();
+
+public:
+    bool hitTestContent(Point p) const override { return m_graphics.hitTest(p); }
 
 protected:
     std::optional<Rectangle> contentBounds() const override { return m_graphics.bounds(); }
-    bool hitTestContent(Point p) const override { return m_graphics.hitTest(p); }
 
 private:
     Graphics m_graphics;

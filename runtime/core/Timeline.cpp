@@ -7,33 +7,9 @@ namespace rt {
 
 namespace {
 
-struct Parts {
-    double x, y, scaleX, scaleY, rotation, skew;
-};
-
-Parts decompose(const Matrix& m) {
-    Parts p{};
-    p.x = m.tx;
-    p.y = m.ty;
-    p.scaleX = std::hypot(m.a, m.b);
-    p.rotation = std::atan2(m.b, m.a);
-    double yAxis = std::atan2(-m.c, m.d);
-    p.scaleY = std::hypot(m.c, m.d);
-    if (m.determinant() < 0) {
-        p.scaleY = -p.scaleY;
-        yAxis = std::atan2(m.c, -m.d);
-    }
-    p.skew = yAxis - p.rotation;
-    return p;
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
 }
-
-Matrix compose(const Parts& p) {
-    const double yAxis = p.rotation + p.skew;
-    return {p.scaleX * std::cos(p.rotation), p.scaleX * std::sin(p.rotation), -p.scaleY * std::sin(yAxis),
-            p.scaleY * std::cos(yAxis),      p.x,                             p.y};
-}
-
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 double lerpAngle(double a, double b, double t) {
     double d = std::remainder(b - a, 2 * std::numbers::pi);
@@ -53,10 +29,13 @@ KeyframeState Span::stateAt(int frame) const {
         return k.state;
     const Keyframe& next = keys[i + 1];
     const double t = ease(k.ease, double(frame - k.frame) / double(next.frame - k.frame));
-    const Parts a = decompose(k.state.matrix), b = decompose(next.state.matrix);
-    Parts m{lerp(a.x, b.x, t),         lerp(a.y, b.y, t),
-            lerp(a.scaleX, b.scaleX, t), lerp(a.scaleY, b.scaleY, t),
-            lerpAngle(a.rotation, b.rotation, t), lerpAngle(a.skew, b.skew, t)};
+    const TransformParts a = decompose(k.state.matrix), b = decompose(next.state.matrix);
+    TransformParts m{lerp(a.x, b.x, t),
+                     lerp(a.y, b.y, t),
+                     lerp(a.scaleX, b.scaleX, t),
+                     lerp(a.scaleY, b.scaleY, t),
+                     lerpAngle(a.rotation, b.rotation, t),
+                     lerpAngle(a.skew, b.skew, t)};
     KeyframeState s;
     s.matrix = compose(m);
     s.alpha = lerp(k.state.alpha, next.state.alpha, t);

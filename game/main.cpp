@@ -1,0 +1,63 @@
+// The sudsworth executable: reads the command line, builds the runtime and the game's root,
+// and hands them to a front end.
+
+#include "runtime/core/Log.h"
+#include "runtime/core/MovieClip.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/platform/headless/HeadlessDriver.h"
+#include "runtime/platform/options/CommandLine.h"
+
+#include <iostream>
+
+namespace {
+
+/// Frames the headless demo runs when neither a script nor a frame count is given (ten seconds).
+constexpr long kDemoFrames = 240;
+
+int runHeadless(rt::Runtime& runtime, const rt::CommandLine& options) {
+    rt::headless::HeadlessDriver driver(runtime);
+    driver.setScreenshotDir(options.screenshotDir);
+    driver.setFrameLimit(options.frames);
+    if (options.scriptPath) {
+        std::string error;
+        const auto script = rt::headless::Script::load(*options.scriptPath, error);
+        if (!script) {
+            rt::Log::write("[headless] Error: " + error);
+            return 2;
+        }
+        return driver.run(*script);
+    }
+    return driver.runFrames(options.frames.value_or(kDemoFrames));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = rt::CommandLine::parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::cerr << "sudsworth: " << error << "\n" << rt::CommandLine::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << rt::CommandLine::usage();
+        return 0;
+    }
+    if (options->logPath && !rt::Log::openFile(*options->logPath)) {
+        std::cerr << "sudsworth: cannot write the log file \"" << *options->logPath << "\"\n";
+        return 2;
+    }
+    if (!options->headless)
+        rt::Log::write("[sudsworth] this build has no window yet: running headless");
+
+    rt::Runtime runtime;
+    auto root = std::make_shared<rt::MovieClip>();
+    root->setName("root");
+    runtime.stage().addChild(root);
+
+    const int status = runHeadless(runtime, *options);
+    rt::Log::write("[sudsworth] ran " + std::to_string(runtime.frameCount()) + " frames headless" +
+                   (status == 0 ? "" : ", with errors"));
+    rt::Log::closeFile();
+    return status;
+}

@@ -1,0 +1,301 @@
+#include "runtime/core/MovieClip.h"
+
+#include "runtime/core/Library.h"
+#include "runtime/core/Log.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace rt {
+
+namespace {
+
+const std::shared_ptr<const Timeline>& emptyTimeline() {
+    static const auto kEmpty = std::make_shared<const Timeline>();
+    return kEmpty;
+}
+
+void runGuarded(const MovieClip::Script& script, const MovieClip& clip, int frame) {
+    try {
+        script();
+    } catch (const std::exception& e) {
+        Log::write("Error: uncaught in frame script of \"" + clip.name() + "\" frame " +
+                   std::to_string(frame) + ": " + e.what());
+    } catch (...) {
+        Log::write("Error: uncaught in frame script of \"" + clip.name() + "\" frame " +
+                   std::to_string(frame));
+    }
+}
+
+/// Runs pending frame scripts below `container`, parents before children.
+void runPendingScriptsBelow(DisplayObjectContainer& container) {
+    const auto children = container.children();
+    for (const auto& child : children) {
+        if (auto* clip = dynamic_cast<MovieClip*>(child.get()))
+            clip->runFrameScripts();
+        if (auto* inner = dynamic_cast<DisplayObjectContainer*>(child.get()))
+            runPendingScriptsBelow(*inner);
+    }
+}
+
+constexpr int kMaxQueuedJumps = 64;
+
+} // namespace
+
+MovieClip::MovieClip() : m_timeline(emptyTimeline()) {}
+
+MovieClip::~MovieClip() = default;
+
+void MovieClip::setTimeline(std::shared_ptr<const Timeline> timeline,
+                            std::shared_ptr<const Library> library) {
+    m_timeline = timeline ? std::move(timeline) : emptyTimeline();
+    m_library = std::move(library);
+    m_frame = 1;
+    m_scriptsPending = true;
+    constructFrame();
+    onConstructed();
+}
+
+std::string MovieClip::currentLabel() const {
+    const FrameLabel* best = nullptr;
+    for (const auto& label : m_timeline->labels) {
+        if (label.frame <= m_frame && (!best || label.frame >= best->frame))
+            best = &label;
+    }
+    return best ? best->name : std::string();
+}
+
+std::string MovieClip::currentFrameLabel() const {
+    for (const auto& label : m_timeline->labels) {
+        if (label.frame == m_frame)
+            return label.name;
+    }
+    return {};
+}
+
+void MovieClip::play() {
+    m_playing = true;
+}
+void MovieClip::stop() {
+    m_playing = false;
+}
+
+std::optional<int> MovieClip::frameFor(std::string_view label) const {
+    if (auto frame = m_timeline->frameOf(label))
+        return frame;
+    Log::write("Error: frame label \"" + std::string(label) + "\" not found in \"" + name() + "\"");
+    return std::nullopt;
+}
+
+void MovieClip::gotoAndPlay(int frame) {
+    jumpTo(frame, true);
+}
+void MovieClip::gotoAndStop(int frame) {
+    jumpTo(frame, false);
+}
+void MovieClip::gotoAndPlay(std::string_view label) {
+    if (auto frame = frameFor(label))
+        jumpTo(*frame, true);
+}
+void MovieClip::gotoAndStop(std::string_view label) {
+    if (auto frame = frameFor(label))
+        jumpTo(*frame, false);
+}
+void MovieClip::nextFrame() {
+    jumpTo(std::min(m_frame + 1, totalFrames()), false);
+}
+void MovieClip::prevFrame() {
+    jumpTo(std::max(m_frame - 1, 1), false);
+}
+
+void MovieClip::jumpTo(int frame, bool playAfter) {
+    frame = std::clamp(frame, 1, totalFrames());
+    m_playing = playAfter;
+    if (m_inOwnScript) {
+        m_queuedJump = {frame, playAfter};
+        return;
+    }
+    if (frame == m_frame)
+        return;
+    showFrame(frame);
+}
+
+void MovieClip::showFrame(int frame) {
+    m_frame = frame;
+    removeEndedChildren();
+    updatePersistingChildren();
+    constructFrame();
+    m_scriptsPending = true;
+    runFrameScripts();
+    runPendingScriptsBelow(*this);
+}
+
+void MovieClip::advancePlayhead() {
+    if (!m_playing || totalFrames() <= 1)
+        return;
+    m_frame = m_frame % totalFrames() + 1;
+    removeEndedChildren();
+    updatePersistingChildren();
+    m_scriptsPending = true;
+}
+
+void MovieClip::runFrameScripts() {
+    if (!m_scriptsPending)
+        return;
+    m_scriptsPending = false;
+    auto keepAlive = shared_from_this();
+    const int frame = m_frame;
+    m_inOwnScript = true;
+    if (const auto it = m_frameScripts.find(frame); it != m_frameScripts.end()) {
+        const Script script = it->second; // the script may replace itself
+        runGuarded(script, *this, frame);
+    }
+    std::vector<FrameAction> due;
+    for (auto it = m_frameActions.begin(); it != m_frameActions.end();) {
+        if (it->frame == frame) {
+            due.push_back(std::move(*it));
+            it = m_frameActions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& action : due)
+        runGuarded(action.action, *this, frame);
+    m_inOwnScript = false;
+
+    for (int jumps = 0; m_queuedJump; ++jumps) {
+        if (jumps == kMaxQueuedJumps) {
+            Log::write("Error: \"" + name() + "\" keeps jumping from its own frame scripts; stopped");
+            m_queuedJump.reset();
+            break;
+        }
+        const auto [target, playAfter] = *m_queuedJump;
+        m_queuedJump.reset();
+        m_playing = playAfter;
+        if (target != m_frame)
+            showFrame(target);
+    }
+}
+
+void MovieClip::addFrameScript(int frameIndex, Script script) {
+    if (frameIndex < 0 || frameIndex >= totalFrames()) {
+        Log::write("Error: frame script for index " + std::to_string(frameIndex) + " is outside \"" + name() +
+                   "\"");
+        return;
+    }
+    if (script)
+        m_frameScripts[frameIndex + 1] = std::move(script);
+    else
+        m_frameScripts.erase(frameIndex + 1);
+}
+
+void MovieClip::addFrameAction(int frameIndex, Script action) {
+    if (frameIndex < 0 || frameIndex >= totalFrames()) {
+        Log::write("Error: frame action for index " + std::to_string(frameIndex) + " is outside \"" + name() +
+                   "\"");
+        return;
+    }
+    m_frameActions.push_back({frameIndex + 1, std::move(action)});
+}
+
+void MovieClip::addFrameAction(std::string_view label, Script action) {
+    if (auto frame = frameFor(label))
+        m_frameActions.push_back({*frame, std::move(action)});
+}
+
+DisplayObject* MovieClip::timelineChild(int layer, int span) const {
+    for (const auto& child : children()) {
+        const auto& p = child->placement();
+        if (p && p->owner == this && !p->detached && p->layer == layer && p->span == span)
+            return child.get();
+    }
+    return nullptr;
+}
+
+void MovieClip::forgetTimelineChild(const DisplayObject& child) {
+    if (const auto& p = child.placement(); p && p->owner == this)
+        m_skipped.insert({p->layer, p->span});
+}
+
+void MovieClip::removeEndedChildren() {
+    const auto& layers = m_timeline->layers;
+    auto spanIndexAt = [&](int layer) {
+        int index = -1;
+        if (layer >= 0 && layer < int(layers.size()))
+            layers[std::size_t(layer)].spanAt(m_frame, &index);
+        return index;
+    };
+    std::erase_if(m_skipped,
+                  [&](const std::pair<int, int>& key) { return spanIndexAt(key.first) != key.second; });
+
+    std::vector<DisplayObject*> ended;
+    for (const auto& child : children()) {
+        const auto& p = child->placement();
+        if (p && p->owner == this && !p->detached && spanIndexAt(p->layer) != p->span)
+            ended.push_back(child.get());
+    }
+    for (DisplayObject* child : ended) {
+        if (getChildIndex(child) >= 0)
+            removeTimelineChild(*child);
+    }
+}
+
+void MovieClip::updatePersistingChildren() {
+    const auto& layers = m_timeline->layers;
+    for (const auto& child : children()) {
+        const auto& p = child->placement();
+        if (!p || p->owner != this || p->detached || child->transformScripted())
+            continue;
+        if (p->layer < 0 || p->layer >= int(layers.size()))
+            continue;
+        const auto& spans = layers[std::size_t(p->layer)].spans;
+        if (p->span < 0 || p->span >= int(spans.size()))
+            continue;
+        const KeyframeState state = spans[std::size_t(p->span)].stateAt(m_frame);
+        child->applyTimelineState(state.matrix, state.alpha, state.color);
+    }
+}
+
+void MovieClip::constructFrame() {
+    const auto& layers = m_timeline->layers;
+    bool built = false;
+    for (int li = 0; li < int(layers.size()); ++li) {
+        int si = -1;
+        const Span* span = layers[std::size_t(li)].spanAt(m_frame, &si);
+        if (!span || timelineChild(li, si) || m_skipped.count({li, si}))
+            continue;
+        std::shared_ptr<DisplayObject> child = m_library ? m_library->create(span->symbol) : nullptr;
+        if (!child) {
+            Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
+                       "\" is not in the library");
+            m_skipped.insert({li, si});
+            continue;
+        }
+        child->setName(span->name);
+        child->setPlacement(TimelinePlacement{this, li, si, li, false});
+        const KeyframeState state = span->stateAt(m_frame);
+        child->applyTimelineState(state.matrix, state.alpha, state.color);
+        insertByDepth(std::move(child), li);
+        built = true;
+    }
+    if (built)
+        applyMasks();
+}
+
+void MovieClip::applyMasks() {
+    const auto& layers = m_timeline->layers;
+    for (int li = 0; li < int(layers.size()); ++li) {
+        const auto& maskedBy = layers[std::size_t(li)].maskedBy;
+        if (!maskedBy || *maskedBy < 0 || *maskedBy >= int(layers.size()))
+            continue;
+        int maskSpan = -1, span = -1;
+        layers[std::size_t(*maskedBy)].spanAt(m_frame, &maskSpan);
+        layers[std::size_t(li)].spanAt(m_frame, &span);
+        DisplayObject* masked = timelineChild(li, span);
+        DisplayObject* mask = timelineChild(*maskedBy, maskSpan);
+        if (masked)
+            masked->setMask(mask ? sharedChild(mask) : nullptr);
+    }
+}
+
+} // namespace rt

@@ -1,0 +1,84 @@
+#include "runtime/core/Runtime.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/core/MovieClip.h"
+#include "runtime/core/Scheduler.h"
+#include "runtime/core/Tweens.h"
+
+#include <exception>
+
+namespace rt {
+
+namespace {
+
+Runtime* g_current = nullptr;
+
+template <class F>
+void forEachClip(DisplayObjectContainer& container, bool childrenFirst, F&& f) {
+    const auto children = container.children(); // the tree may change under us
+    for (const auto& child : children) {
+        auto* clip = dynamic_cast<MovieClip*>(child.get());
+        if (clip && !childrenFirst)
+            f(*clip);
+        if (auto* inner = dynamic_cast<DisplayObjectContainer*>(child.get()))
+            forEachClip(*inner, childrenFirst, f);
+        if (clip && childrenFirst)
+            f(*clip);
+    }
+}
+
+void guarded(const char* what, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::write(std::string("Error: uncaught in ") + what + ": " + e.what());
+    } catch (...) {
+        Log::write(std::string("Error: uncaught in ") + what);
+    }
+}
+
+} // namespace
+
+Runtime::Runtime() : m_stage(std::make_shared<Stage>()), m_library(Library::make()) {
+    Scheduler::instance().reset();
+    Tweens::instance().reset();
+    Application::instance().reset();
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    if (g_current == this)
+        g_current = nullptr;
+    Scheduler::instance().reset();
+    Tweens::instance().reset();
+}
+
+Runtime* Runtime::current() {
+    return g_current;
+}
+
+void Runtime::runFrame(double nowMs) {
+    ++m_frames;
+    auto& scheduler = Scheduler::instance();
+    scheduler.setNow(nowMs);
+    scheduler.fireDue();
+    for (const auto& hook : m_betweenFrames)
+        guarded("between-frames hook", hook);
+
+    forEachClip(*m_stage, false, [](MovieClip& clip) { clip.advancePlayhead(); });
+
+    Tweens::instance().update(scheduler.now());
+    FrameBroadcast::send(Event::ENTER_FRAME);
+
+    forEachClip(*m_stage, true, [](MovieClip& clip) { clip.constructFrame(); });
+    FrameBroadcast::send(Event::FRAME_CONSTRUCTED);
+
+    forEachClip(*m_stage, false, [](MovieClip& clip) { clip.runFrameScripts(); });
+    FrameBroadcast::send(Event::EXIT_FRAME);
+
+    m_stage->recheckPointer();
+    if (m_frameHook)
+        guarded("frame hook", m_frameHook);
+}
+
+} // namespace rt

@@ -1,0 +1,240 @@
+#include "runtime/core/Stage.h"
+
+#include "runtime/core/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+/// What a subtree says about a point: not hit, or hit with the object to send events to.
+/// A hit on plain drawing (a shape) has no target yet: the nearest interactive parent takes it.
+struct Pick {
+    bool hit = false;
+    InteractiveObject* target = nullptr;
+};
+
+Pick pick(DisplayObject& object, Point local, Point stagePoint) {
+    if (!object.visible() || object.isMask() || !object.maskAllows(stagePoint))
+        return {};
+    auto* interactive = dynamic_cast<InteractiveObject*>(&object);
+    auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+    if (container) {
+        const auto& children = container->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            DisplayObject& child = **it;
+            const auto inverse = child.transformInParent().inverted();
+            if (!inverse)
+                continue;
+            const Pick below = pick(child, inverse->apply(local), stagePoint);
+            if (!below.hit)
+                continue;
+            if (below.target && container->mouseChildren())
+                return below;
+            // A shape child, or children that may not be targets: the container answers for them.
+            if (container->mouseEnabled())
+                return {true, container};
+            if (below.target)
+                return {}; // mouseChildren off and not enabled: invisible to the pointer
+        }
+    }
+    if (!object.hitTestContent(local))
+        return {};
+    if (!interactive)
+        return {true, nullptr};
+    if (!interactive->mouseEnabled())
+        return {};
+    return {true, interactive};
+}
+
+/// The chain from `object` up to (not including) the stage.
+std::vector<InteractiveObject*> ancestry(InteractiveObject* object) {
+    std::vector<InteractiveObject*> chain;
+    for (DisplayObject* o = object; o && !o->isStage(); o = o->parent()) {
+        if (auto* i = dynamic_cast<InteractiveObject*>(o))
+            chain.push_back(i);
+    }
+    return chain;
+}
+
+InteractiveObject* lockInteractive(const std::weak_ptr<EventDispatcher>& weak,
+                                   std::shared_ptr<EventDispatcher>& hold) {
+    hold = weak.lock();
+    return dynamic_cast<InteractiveObject*>(hold.get());
+}
+
+} // namespace
+
+Stage::Stage() {
+    setName("stage");
+}
+
+void Stage::setStageSize(double width, double height) {
+    if (width <= 0 || height <= 0 || (width == m_width && height == m_height))
+        return;
+    m_width = width;
+    m_height = height;
+    Event e(Event::RESIZE);
+    dispatchEvent(e);
+}
+
+void Stage::setFrameRate(double fps) {
+    if (fps > 0 && fps <= 120)
+        m_frameRate = fps;
+    else
+        Log::write("Error: frame rate " + std::to_string(fps) + " refused");
+}
+
+void Stage::setDisplayState(StageDisplayState state) {
+    if (m_displayState == state)
+        return;
+    m_displayState = state;
+    Event e(Event::RESIZE);
+    dispatchEvent(e);
+}
+
+InteractiveObject* Stage::objectUnder(Point p) {
+    const auto children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DisplayObject& child = **it;
+        const auto inverse = child.transformInParent().inverted();
+        if (!inverse)
+            continue;
+        const Pick result = pick(child, inverse->apply(p), p);
+        if (result.hit)
+            return result.target ? result.target : this;
+    }
+    return this;
+}
+
+void Stage::dispatchPointer(const char* type, InteractiveObject* target, InteractiveObject* related) {
+    if (!target)
+        return;
+    MouseEvent e(type, true, m_pointer, m_pointerDown);
+    e.setRelatedObject(related);
+    target->dispatchEvent(e);
+}
+
+void Stage::pointerDown(Point p) {
+    m_pointer = p;
+    moveDragged();
+    InteractiveObject* target = objectUnder(p);
+    updateOver(target);
+    m_pointerDown = true;
+    m_downTarget = target->weak_from_this();
+    auto keep = target->shared_from_this();
+    dispatchPointer(MouseEvent::MOUSE_DOWN, target);
+}
+
+void Stage::pointerMove(Point p) {
+    m_pointer = p;
+    moveDragged();
+    InteractiveObject* target = objectUnder(p);
+    auto keep = target->shared_from_this();
+    dispatchPointer(MouseEvent::MOUSE_MOVE, target);
+    updateOver(objectUnder(p));
+}
+
+void Stage::pointerUp(Point p) {
+    m_pointer = p;
+    moveDragged();
+    InteractiveObject* target = objectUnder(p);
+    updateOver(target);
+    m_pointerDown = false;
+    auto keep = target->shared_from_this();
+    std::shared_ptr<EventDispatcher> downHold;
+    InteractiveObject* down = lockInteractive(m_downTarget, downHold);
+    m_downTarget.reset();
+    dispatchPointer(MouseEvent::MOUSE_UP, target);
+    // A click needs the press and the release on the very same object.
+    if (down == target && target->stage() == this)
+        dispatchPointer(MouseEvent::CLICK, target);
+}
+
+void Stage::recheckPointer() {
+    updateOver(objectUnder(m_pointer));
+}
+
+void Stage::updateOver(InteractiveObject* now) {
+    std::shared_ptr<EventDispatcher> oldHold;
+    InteractiveObject* old = lockInteractive(m_overTarget, oldHold);
+    if (old && old->stage() != this)
+        old = nullptr; // it left the display list: no out event for it
+    if (old == now)
+        return;
+    auto nowHold = now ? now->shared_from_this() : nullptr;
+    m_overTarget = now ? now->weak_from_this() : std::weak_ptr<EventDispatcher>();
+
+    const auto oldChain = old ? ancestry(old) : std::vector<InteractiveObject*>{};
+    const auto nowChain = now ? ancestry(now) : std::vector<InteractiveObject*>{};
+    auto inChain = [](const std::vector<InteractiveObject*>& chain, InteractiveObject* o) {
+        return std::find(chain.begin(), chain.end(), o) != chain.end();
+    };
+
+    dispatchPointer(MouseEvent::MOUSE_OUT, old, now);
+    // Roll out of every object the pointer left as a whole, innermost first.
+    for (InteractiveObject* o : oldChain) {
+        if (!inChain(nowChain, o)) {
+            MouseEvent e(MouseEvent::ROLL_OUT, false, m_pointer, m_pointerDown);
+            e.setRelatedObject(now);
+            o->dispatchEvent(e);
+        }
+    }
+    // Roll over every object it entered from outside, outermost first.
+    for (auto it = nowChain.rbegin(); it != nowChain.rend(); ++it) {
+        if (!inChain(oldChain, *it)) {
+            MouseEvent e(MouseEvent::ROLL_OVER, false, m_pointer, m_pointerDown);
+            e.setRelatedObject(old);
+            (*it)->dispatchEvent(e);
+        }
+    }
+    dispatchPointer(MouseEvent::MOUSE_OVER, now, old);
+}
+
+bool Stage::wantsHandCursor() const {
+    auto hold = m_overTarget.lock();
+    for (auto* o = dynamic_cast<DisplayObject*>(hold.get()); o; o = o->parent()) {
+        if (const auto* sprite = dynamic_cast<const Sprite*>(o); sprite && sprite->buttonMode())
+            return sprite->useHandCursor();
+    }
+    return false;
+}
+
+void Stage::beginDrag(Sprite& sprite, DragAnchor anchor, std::optional<Rectangle> bounds) {
+    Drag drag;
+    drag.sprite = sprite.weak_from_this();
+    drag.bounds = bounds;
+    if (anchor == DragAnchor::KeepOffset && sprite.parent()) {
+        const Point inParent = sprite.parent()->globalToLocal(m_pointer);
+        drag.offset = inParent - Point{sprite.x(), sprite.y()};
+    }
+    m_drag = drag;
+    moveDragged();
+}
+
+void Stage::endDrag(const Sprite& sprite) {
+    if (dragged() == &sprite)
+        m_drag.reset();
+}
+
+Sprite* Stage::dragged() const {
+    if (!m_drag)
+        return nullptr;
+    return dynamic_cast<Sprite*>(m_drag->sprite.lock().get());
+}
+
+void Stage::moveDragged() {
+    Sprite* sprite = dragged();
+    if (!sprite || !sprite->parent())
+        return;
+    Point target = sprite->parent()->globalToLocal(m_pointer) - m_drag->offset;
+    if (const auto& b = m_drag->bounds) {
+        target.x = std::clamp(target.x, std::min(b->left(), b->right()), std::max(b->left(), b->right()));
+        target.y = std::clamp(target.y, std::min(b->top(), b->bottom()), std::max(b->top(), b->bottom()));
+    }
+    sprite->setPosition(target.x, target.y);
+}
+
+} // namespace rt

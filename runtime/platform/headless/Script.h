@@ -1,0 +1,67 @@
+#pragma once
+
+#include "runtime/core/Event.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rt::headless {
+
+/// Where a pointer command acts: stage coordinates, or the centre of a named object.
+struct Place {
+    std::optional<std::string> path; ///< "stepMC.btnPlay", resolved from the root when the command runs
+    double x = 0;
+    double y = 0;
+};
+
+struct WaitFrames {
+    long count = 1;
+};
+struct Click {
+    Place at;
+};
+struct Down {
+    Place at;
+};
+struct Move {
+    Place to;
+    int frames = 1;
+};
+struct Up {
+    Place at;
+};
+struct Drag {
+    std::string path;
+    double x = 0, y = 0;
+    int frames = 1;
+};
+struct PressKey {
+    Key key = Key::Other;
+};
+struct Deactivate {};
+struct Activate {};
+struct Screenshot {
+    std::string fileName;
+};
+
+using Command =
+    std::variant<WaitFrames, Click, Down, Move, Up, Drag, PressKey, Deactivate, Activate, Screenshot>;
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;
+    Command command;
+};
+
+/// A script of input events, one command a line; `#` starts a comment.
+struct Script {
+    std::vector<ScriptLine> lines;
+
+    /// Parses the text; on a bad line gives an error naming the line instead.
+    static std::optional<Script> parse(const std::string& text, std::string& error);
+    static std::optional<Script> load(const std::string& path, std::string& error);
+};
+
+} // namespace rt::headless
