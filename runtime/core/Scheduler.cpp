@@ -9,6 +9,13 @@
 
 namespace rt {
 
+namespace {
+
+/// Frame times are thirds of milliseconds: a call due "now" must not miss by a rounding error.
+constexpr double kTolerance = 1e-6;
+
+} // namespace
+
 Scheduler& Scheduler::instance() {
     static Scheduler scheduler;
     return scheduler;
@@ -46,7 +53,7 @@ void Scheduler::fireDue() {
         // The earliest due task; ties go to the one scheduled first.
         auto next = m_tasks.end();
         for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
-            if (it->second.due <= m_now && it->second.firedThisRound < kMaxCatchUp &&
+            if (it->second.due <= m_now + kTolerance && it->second.firedThisRound < kMaxCatchUp &&
                 (next == m_tasks.end() || it->second.due < next->second.due))
                 next = it;
         }

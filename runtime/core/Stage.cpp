@@ -10,7 +10,8 @@ namespace rt {
 namespace {
 
 /// What a subtree says about a point: not hit, or hit with the object to send events to.
-/// A hit on plain drawing (a shape) has no target yet: the nearest interactive parent takes it.
+/// A hit without a target (a shape, or an object that is not mouse-enabled) goes to the nearest
+/// ancestor that may be a target.
 struct Pick {
     bool hit = false;
     InteractiveObject* target = nullptr;
@@ -33,20 +34,16 @@ Pick pick(DisplayObject& object, Point local, Point stagePoint) {
                 continue;
             if (below.target && container->mouseChildren())
                 return below;
-            // A shape child, or children that may not be targets: the container answers for them.
-            if (container->mouseEnabled())
-                return {true, container};
-            if (below.target)
-                return {}; // mouseChildren off and not enabled: invisible to the pointer
+            // Plain drawing, or children that may not be targets: the container answers for them,
+            // or, when it may not be a target either, the nearest ancestor that may.
+            return {true, container->mouseEnabled() ? container : nullptr};
         }
     }
     if (!object.hitTestContent(local))
         return {};
-    if (!interactive)
-        return {true, nullptr};
-    if (!interactive->mouseEnabled())
-        return {};
-    return {true, interactive};
+    if (interactive && interactive->mouseEnabled())
+        return {true, interactive};
+    return {true, nullptr};
 }
 
 /// The chain from `object` up to (not including) the stage.

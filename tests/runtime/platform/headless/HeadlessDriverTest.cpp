@@ -1,0 +1,116 @@
+#include "runtime/platform/headless/HeadlessDriver.h"
+
+#include "tests/support/RuntimeFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace rt::headless {
+namespace {
+
+using rt::testing::RuntimeTest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(ScriptTest, EveryCommandParses) {
+    std::string error;
+    const auto script = Script::parse("# a comment line\n"
+                                      "frames 48\n"
+                                      "click 640 400   # trailing comment\n"
+                                      "click stepMC.btnPlay\n"
+                                      "down 100 200\n"
+                                      "move 300 200 12\n"
+                                      "up 300 200\n"
+                                      "drag pet.car 900 500 20\n"
+                                      "key back\n"
+                                      "deactivate\n"
+                                      "activate\n"
+                                      "screenshot title.png\n",
+                                      error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->lines.size(), 11u);
+    EXPECT_EQ(std::get<WaitFrames>(script->lines[0].command).count, 48);
+    EXPECT_EQ(*std::get<Click>(script->lines[2].command).at.path, "stepMC.btnPlay");
+    EXPECT_EQ(std::get<Move>(script->lines[4].command).frames, 12);
+    const auto& drag = std::get<Drag>(script->lines[6].command);
+    EXPECT_EQ(drag.path, "pet.car");
+    EXPECT_EQ(drag.frames, 20);
+    EXPECT_EQ(std::get<PressKey>(script->lines[7].command).key, Key::Back);
+    EXPECT_EQ(script->lines[10].number, 12);
+}
+
+TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
+    const char* bad[] = {"frames",   "frames many",         "click 10",     "key home",
+                         "jump 1 2", "screenshot ../x.png", "move 1 2 3 4", "drag pet 1"};
+    for (const char* line : bad) {
+        std::string error;
+        EXPECT_FALSE(Script::parse(std::string("frames 1\n") + line + "\n", error)) << line;
+        EXPECT_THAT(error, HasSubstr("line 2")) << line;
+    }
+}
+
+class HeadlessDriverTest : public RuntimeTest {
+protected:
+    std::shared_ptr<MovieClip> root = std::make_shared<MovieClip>();
+    std::shared_ptr<Sprite> button = box(100, 100);
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        root->setName("root");
+        auto panel = std::make_shared<Sprite>();
+        panel->setName("panel");
+        button->setName("button");
+        panel->addChild(button);
+        root->addChild(panel);
+        stage().addChild(root);
+        button->addEventListener(MouseEvent::CLICK, [&](Event& e) {
+            auto& m = static_cast<MouseEvent&>(e);
+            calls.push_back("click at " + std::to_string(int(m.stageX())) + "," +
+                            std::to_string(int(m.stageY())) + " on frame " +
+                            std::to_string(runtime.frameCount()));
+        });
+    }
+    int run(const std::string& text) {
+        std::string error;
+        auto script = Script::parse(text, error);
+        EXPECT_TRUE(script) << error;
+        HeadlessDriver driver(runtime);
+        return script ? driver.run(*script) : -1;
+    }
+};
+
+TEST_F(HeadlessDriverTest, ClicksByPathHitTheCentreOfTheObject) {
+    EXPECT_EQ(run("frames 3\nclick panel.button\n"), 0);
+    EXPECT_THAT(calls, ElementsAre("click at 150,150 on frame 3"));
+}
+
+TEST_F(HeadlessDriverTest, APathToNothingStopsTheRunNamingPathAndFrame) {
+    EXPECT_EQ(run("frames 2\nclick panel.missing\nframes 10\n"), 1);
+    EXPECT_TRUE(
+        log.contains("frame 2: path \"panel.missing\" resolves to nothing (no \"missing\" in \"panel\")"));
+    EXPECT_EQ(runtime.frameCount(), 2u);
+}
+
+TEST_F(HeadlessDriverTest, MoveGlidesOneStepAFrameAndDragReleasesAtTheEnd) {
+    std::vector<Point> seen;
+    button->addEventListener(MouseEvent::MOUSE_DOWN,
+                             [&](Event&) { button->startDrag(DragAnchor::LockCentre); });
+    button->addEventListener(MouseEvent::MOUSE_UP, [&](Event&) { button->stopDrag(); });
+    button->addEventListener(Event::ENTER_FRAME, [&](Event&) { seen.push_back({button->x(), button->y()}); });
+    EXPECT_EQ(run("drag panel.button 350 150 2\nmove 600 600 1\n"), 0);
+    EXPECT_THAT(seen, ElementsAre(Point{250, 150}, Point{350, 150}, Point{350, 150}));
+}
+
+TEST_F(HeadlessDriverTest, TheFrameLimitAndTheBackKeyEndTheRun) {
+    HeadlessDriver driver(runtime);
+    driver.setFrameLimit(5);
+    std::string error;
+    EXPECT_EQ(driver.run(*Script::parse("frames 100\n", error)), 0);
+    EXPECT_EQ(runtime.frameCount(), 5u);
+
+    EXPECT_EQ(run("key back\nframes 10\n"), 0);
+    EXPECT_TRUE(runtime.application().exitRequested());
+    EXPECT_EQ(runtime.frameCount(), 5u);
+}
+
+} // namespace
+} // namespace rt::headless
