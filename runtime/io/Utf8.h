@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace rt::io {
+
+/// True when `text` is well-formed UTF-8: no stray continuation bytes, no overlong forms,
+/// no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+} // namespace rt::io
