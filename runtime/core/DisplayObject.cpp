@@ -71,12 +71,17 @@ void DisplayObject::setVisible(bool v) {
 }
 
 void DisplayObject::scriptedChange() {
+    m_turnedMatrix.reset();
     m_transformScripted = m_placement.has_value();
     invalidate();
 }
 
 Matrix DisplayObject::matrix() const {
-    return compose({m_x, m_y, m_scaleX, m_scaleY, m_rotation * kRadians, m_skew * kRadians});
+    if (m_rotation == 0 && m_skew == 0)
+        return {m_scaleX, 0, 0, m_scaleY, m_x, m_y};
+    if (!m_turnedMatrix) // the turn costs a sine and a cosine; keep it until the transform changes
+        m_turnedMatrix = compose({m_x, m_y, m_scaleX, m_scaleY, m_rotation * kRadians, m_skew * kRadians});
+    return *m_turnedMatrix;
 }
 
 void DisplayObject::setMatrix(const Matrix& m) {

@@ -107,6 +107,10 @@ public:
     DisplayObjectContainer* parent() const { return m_parent; }
     /// Only the stage says yes.
     virtual bool isStage() const { return false; }
+    /// Cheap kind checks for the frame cycle and pointer routing (no dynamic_cast per object).
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual InteractiveObject* asInteractive() { return nullptr; }
+    virtual MovieClip* asMovieClip() { return nullptr; }
     /// The stage when this object is on the display list, else null.
     Stage* stage() const;
     /// The top-most ancestor that is not the stage (the document clip for objects on it).
@@ -150,6 +154,8 @@ public:
 
     /// Increases on every visual change of this object (not of its children).
     std::uint64_t version() const { return m_version; }
+    /// Increases on every change to any display object; lets callers skip work when nothing changed.
+    static std::uint64_t changeEpoch() { return s_changeEpoch; }
 
 protected:
     /// Bounds of this object's own content (not children), in local space.
@@ -159,7 +165,10 @@ protected:
     /// Shape test of a local point against content and (for containers) children.
     virtual bool hitTestShape(Point local) const;
     EventDispatcher* eventParent() const override;
-    void invalidate() { ++m_version; }
+    void invalidate() {
+        ++m_version;
+        ++s_changeEpoch;
+    }
 
 private:
     friend class DisplayObjectContainer;
@@ -170,7 +179,8 @@ private:
     double m_x = 0, m_y = 0, m_z = 0;
     double m_scaleX = 1, m_scaleY = 1;
     double m_rotation = 0;
-    double m_skew = 0; ///< extra turn of the y axis, degrees (only from matrices)
+    double m_skew = 0;                            ///< extra turn of the y axis, degrees (only from matrices)
+    mutable std::optional<Matrix> m_turnedMatrix; ///< `matrix()` of a turned or skewed object
     double m_alpha = 1;
     bool m_visible = true;
     bool m_cacheAsBitmap = false;
@@ -183,14 +193,19 @@ private:
     std::optional<TimelinePlacement> m_placement;
     bool m_transformScripted = false;
     std::uint64_t m_version = 0;
+    static inline std::uint64_t s_changeEpoch = 0;
 };
 
 /// A display object that can be the target of pointer events.
 class InteractiveObject : public DisplayObject {
 public:
+    InteractiveObject* asInteractive() override { return this; }
     /// False: never a target itself (its children may still be).
     bool mouseEnabled() const { return m_mouseEnabled; }
-    void setMouseEnabled(bool v) { m_mouseEnabled = v; }
+    void setMouseEnabled(bool v) {
+        m_mouseEnabled = v;
+        invalidate();
+    }
 
 private:
     bool m_mouseEnabled = true;

@@ -13,7 +13,7 @@ namespace {
 void sendToSubtree(DisplayObject& object, const char* type) {
     Event e(type);
     object.dispatchEvent(e);
-    if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    if (auto* container = object.asContainer()) {
         // Copy: handlers may change the children.
         const auto children = container->children();
         for (const auto& child : children)
@@ -38,8 +38,7 @@ DisplayObject* DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> c
 DisplayObject* DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
     if (!child)
         return nullptr;
-    if (child.get() == this || (dynamic_cast<DisplayObjectContainer*>(child.get()) &&
-                                static_cast<DisplayObjectContainer*>(child.get())->contains(this))) {
+    if (child.get() == this || (child->asContainer() && child->asContainer()->contains(this))) {
         Log::write("Error: a display object cannot be added to itself or to one of its descendants");
         return nullptr;
     }
@@ -64,8 +63,10 @@ void DisplayObjectContainer::attach(std::shared_ptr<DisplayObject> child, int in
     invalidate();
     Event added(Event::ADDED, true);
     raw->dispatchEvent(added);
-    if (raw->m_parent == this && raw->stage())
+    if (raw->m_parent == this && raw->stage()) {
+        MovieClip::markWorkDue();
         sendToSubtree(*raw, Event::ADDED_TO_STAGE);
+    }
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::detach(int index) {
@@ -91,8 +92,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject
     const int index = getChildIndex(child);
     if (index < 0)
         return nullptr;
-    if (auto* clip = dynamic_cast<MovieClip*>(this);
-        clip && child->m_placement && !child->m_placement->detached)
+    if (auto* clip = asMovieClip(); clip && child->m_placement && !child->m_placement->detached)
         clip->forgetTimelineChild(*child);
     return detach(index);
 }

@@ -11,6 +11,7 @@ namespace rt {
 class DisplayObjectContainer : public InteractiveObject {
 public:
     ~DisplayObjectContainer() override;
+    DisplayObjectContainer* asContainer() override { return this; }
 
     int numChildren() const { return int(m_children.size()); }
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return m_children; }
@@ -42,7 +43,10 @@ public:
 
     /// False: no child is ever a pointer target; this object is the target instead.
     bool mouseChildren() const { return m_mouseChildren; }
-    void setMouseChildren(bool v) { m_mouseChildren = v; }
+    void setMouseChildren(bool v) {
+        m_mouseChildren = v;
+        invalidate();
+    }
 
 protected:
     void collectBounds(const Matrix& toSpace, BoundsBuilder& out) const override;

@@ -289,8 +289,9 @@ void FrameBroadcast::send(const char* type) {
     const std::size_t count = list.size();
     Event event(type);
     for (std::size_t i = 0; i < count; ++i) {
-        // Copy the slot: the list may grow (and move) while a listener runs.
-        const std::shared_ptr<BroadcastSlot> slot = list[i];
+        // The list may grow (and move) while a listener runs, but slots stay put until the
+        // compaction after the last broadcast.
+        const BroadcastSlot* slot = list[i].get();
         EventDispatcher* target = slot->target;
         if (!target || !slot->active[t])
             continue;

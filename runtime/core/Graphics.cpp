@@ -335,6 +335,8 @@ std::optional<Rectangle> Graphics::bounds() const {
 }
 
 bool Graphics::hitTest(Point p) const {
+    if (m_elements.empty())
+        return false;
     const auto& flat = flattened();
     if (!m_bounds || !m_bounds->inflated(0.5).contains(p))
         return false;

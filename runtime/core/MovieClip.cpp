@@ -31,9 +31,9 @@ void runGuarded(const MovieClip::Script& script, const MovieClip& clip, int fram
 void runPendingScriptsBelow(DisplayObjectContainer& container) {
     const auto children = container.children();
     for (const auto& child : children) {
-        if (auto* clip = dynamic_cast<MovieClip*>(child.get()))
+        if (auto* clip = child->asMovieClip())
             clip->runFrameScripts();
-        if (auto* inner = dynamic_cast<DisplayObjectContainer*>(child.get()))
+        if (auto* inner = child->asContainer())
             runPendingScriptsBelow(*inner);
     }
 }
@@ -134,15 +134,23 @@ void MovieClip::advancePlayhead() {
     if (!m_playing || totalFrames() <= 1)
         return;
     m_frame = m_frame % totalFrames() + 1;
-    removeEndedChildren();
-    updatePersistingChildren();
+    if (!m_timeline->layers.empty() || !m_skipped.empty()) {
+        removeEndedChildren();
+        updatePersistingChildren();
+        s_constructionDue = true;
+    }
     m_scriptsPending = true;
+    if (!m_frameScripts.empty() || !m_frameActions.empty())
+        s_scriptsDue = true;
 }
 
 void MovieClip::runFrameScripts() {
     if (!m_scriptsPending)
         return;
     m_scriptsPending = false;
+    m_shown = true;
+    if (m_frameScripts.empty() && m_frameActions.empty())
+        return;
     auto keepAlive = shared_from_this();
     const int frame = m_frame;
     m_inOwnScript = true;
@@ -183,6 +191,8 @@ void MovieClip::addFrameScript(int frameIndex, Script script) {
                    "\"");
         return;
     }
+    s_scriptsDue = true;
+    noteScriptBeforeFirstShow();
     if (script)
         m_frameScripts[frameIndex + 1] = std::move(script);
     else
@@ -196,11 +206,41 @@ void MovieClip::addFrameAction(int frameIndex, Script action) {
         return;
     }
     m_frameActions.push_back({frameIndex + 1, std::move(action)});
+    s_scriptsDue = true;
+    noteScriptBeforeFirstShow();
 }
 
 void MovieClip::addFrameAction(std::string_view label, Script action) {
-    if (auto frame = frameFor(label))
+    if (auto frame = frameFor(label)) {
         m_frameActions.push_back({*frame, std::move(action)});
+        s_scriptsDue = true;
+        noteScriptBeforeFirstShow();
+    }
+}
+
+void MovieClip::noteScriptBeforeFirstShow() {
+    if (m_shown || m_waitingForFirstShow)
+        return;
+    if (auto self = weak_from_this(); !self.expired()) {
+        m_waitingForFirstShow = true;
+        unshownClips().push_back(std::static_pointer_cast<MovieClip>(self.lock()));
+    }
+}
+
+std::vector<std::weak_ptr<MovieClip>>& MovieClip::unshownClips() {
+    static std::vector<std::weak_ptr<MovieClip>> clips;
+    return clips;
+}
+
+void MovieClip::runFirstFrameScriptsOffStage() {
+    auto clips = std::move(unshownClips());
+    unshownClips().clear();
+    for (const auto& weak : clips) {
+        if (auto clip = weak.lock()) {
+            clip->m_waitingForFirstShow = false;
+            clip->runFrameScripts();
+        }
+    }
 }
 
 DisplayObject* MovieClip::timelineChild(int layer, int span) const {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -27,6 +28,7 @@ public:
 
     MovieClip();
     ~MovieClip() override;
+    MovieClip* asMovieClip() override { return this; }
 
     /// Gives the clip its frames and builds frame 1 (then runs `onConstructed`). The library
     /// makes the children's symbols.
@@ -67,6 +69,15 @@ public:
     /// Runs the current frame's scripts when the frame changed since they last ran.
     void runFrameScripts();
     bool hasPendingScripts() const { return m_scriptsPending; }
+    /// Whether any clip may have children to build or scripts to run this frame; reading clears it.
+    /// Lets the frame cycle skip walking the display list when no clip has work.
+    static bool takeConstructionDue() { return std::exchange(s_constructionDue, false); }
+    static bool takeScriptsDue() { return std::exchange(s_scriptsDue, false); }
+    /// Something joined the stage: its clips may have work the frame cycle has not seen.
+    static void markWorkDue() { s_constructionDue = s_scriptsDue = true; }
+    /// A clip runs the scripts of its first frame at the first script phase after it is made,
+    /// on the stage or not; this runs them for the clips that are not on the stage.
+    static void runFirstFrameScriptsOffStage();
 
     /// Code removed a child the timeline placed: it stays away until its span starts again.
     void forgetTimelineChild(const DisplayObject& child);
@@ -88,6 +99,8 @@ private:
     void updatePersistingChildren();
     void applyMasks();
     DisplayObject* timelineChild(int layer, int span) const;
+    void noteScriptBeforeFirstShow();
+    static std::vector<std::weak_ptr<MovieClip>>& unshownClips();
 
     std::shared_ptr<const Timeline> m_timeline;
     std::shared_ptr<const Library> m_library;
@@ -95,11 +108,16 @@ private:
     bool m_playing = true;
     bool m_scriptsPending = true;
     bool m_inOwnScript = false;
+    bool m_shown = false; ///< the scripts of some frame have had their turn
+    bool m_waitingForFirstShow = false;
     std::optional<std::pair<int, bool>> m_queuedJump; ///< frame and play-after, from the clip's own script
     std::map<int, Script> m_frameScripts;             ///< by 1-based frame
     std::vector<FrameAction> m_frameActions;
     /// (layer, span) pairs not to build while their span lasts: code removed them, or the symbol is missing.
     std::set<std::pair<int, int>> m_skipped;
+
+    static inline bool s_constructionDue = true;
+    static inline bool s_scriptsDue = true;
 };
 
 } // namespace rt

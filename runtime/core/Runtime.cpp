@@ -17,10 +17,13 @@ template <class F>
 void forEachClip(DisplayObjectContainer& container, bool childrenFirst, F&& f) {
     const auto children = container.children(); // the tree may change under us
     for (const auto& child : children) {
-        auto* clip = dynamic_cast<MovieClip*>(child.get());
+        DisplayObjectContainer* inner = child->asContainer();
+        if (!inner)
+            continue;
+        MovieClip* clip = child->asMovieClip();
         if (clip && !childrenFirst)
             f(*clip);
-        if (auto* inner = dynamic_cast<DisplayObjectContainer*>(child.get()))
+        if (inner->numChildren() > 0)
             forEachClip(*inner, childrenFirst, f);
         if (clip && childrenFirst)
             f(*clip);
@@ -70,10 +73,13 @@ void Runtime::runFrame(double nowMs) {
     Tweens::instance().update(scheduler.now());
     FrameBroadcast::send(Event::ENTER_FRAME);
 
-    forEachClip(*m_stage, true, [](MovieClip& clip) { clip.constructFrame(); });
+    if (MovieClip::takeConstructionDue())
+        forEachClip(*m_stage, true, [](MovieClip& clip) { clip.constructFrame(); });
     FrameBroadcast::send(Event::FRAME_CONSTRUCTED);
 
-    forEachClip(*m_stage, false, [](MovieClip& clip) { clip.runFrameScripts(); });
+    if (MovieClip::takeScriptsDue())
+        forEachClip(*m_stage, false, [](MovieClip& clip) { clip.runFrameScripts(); });
+    MovieClip::runFirstFrameScriptsOffStage();
     FrameBroadcast::send(Event::EXIT_FRAME);
 
     m_stage->recheckPointer();

@@ -20,8 +20,8 @@ struct Pick {
 Pick pick(DisplayObject& object, Point local, Point stagePoint) {
     if (!object.visible() || object.isMask() || !object.maskAllows(stagePoint))
         return {};
-    auto* interactive = dynamic_cast<InteractiveObject*>(&object);
-    auto* container = dynamic_cast<DisplayObjectContainer*>(&object);
+    auto* interactive = object.asInteractive();
+    auto* container = object.asContainer();
     if (container) {
         const auto& children = container->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -50,7 +50,7 @@ Pick pick(DisplayObject& object, Point local, Point stagePoint) {
 std::vector<InteractiveObject*> ancestry(InteractiveObject* object) {
     std::vector<InteractiveObject*> chain;
     for (DisplayObject* o = object; o && !o->isStage(); o = o->parent()) {
-        if (auto* i = dynamic_cast<InteractiveObject*>(o))
+        if (auto* i = o->asInteractive())
             chain.push_back(i);
     }
     return chain;

@@ -83,6 +83,9 @@ private:
     std::weak_ptr<EventDispatcher> m_downTarget;
     std::weak_ptr<EventDispatcher> m_overTarget;
     std::optional<Drag> m_drag;
+    /// What the last re-check saw: nothing to do while neither the display list nor the pointer changed.
+    std::uint64_t m_checkedEpoch = ~0ULL;
+    Point m_checkedPointer;
 };
 
 } // namespace rt

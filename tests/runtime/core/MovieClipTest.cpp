@@ -185,3 +185,20 @@ TEST_F(MovieClipTest, NestedClipsRunScriptsParentsFirst) {
 
 } // namespace
 } // namespace rt
+
+namespace rt {
+namespace {
+
+TEST_F(MovieClipTest, AClipRunsItsFirstFrameScriptOnceOnOrOffTheStage) {
+    auto loose = library().make<MovieClip>("holder");
+    loose->addFrameScript(0, [&] { calls.push_back("loose frame 1"); });
+    loose->addFrameScript(1, [&] { calls.push_back("loose frame 2"); });
+    runFrames(2);
+    EXPECT_THAT(calls, ElementsAre("loose frame 1")) << "off the stage it runs frame 1 but does not play";
+    stage().addChild(loose);
+    runFrames(1);
+    EXPECT_THAT(calls, ElementsAre("loose frame 1", "loose frame 2"));
+}
+
+} // namespace
+} // namespace rt
