@@ -13,7 +13,7 @@ packages=(
     nlohmann-json3-dev libpugixml-dev libgumbo-dev
     libjpeg62-turbo-dev libpng-dev
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk
-    xvfb xauth sox
+    xvfb xauth sox xdg-utils
 )
 
 missing=()

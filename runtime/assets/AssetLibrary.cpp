@@ -1,0 +1,114 @@
+#include "runtime/assets/AssetLibrary.h"
+
+#include "runtime/assets/SvgLoader.h"
+#include "runtime/assets/SymbolFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace rt::assets {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> filesWithExtension(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == extension)
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end()); // the same order on every machine
+    return files;
+}
+
+std::string where(const Span& span) {
+    return span.sourceFile + ":" + std::to_string(span.sourceLine) + ": ";
+}
+
+} // namespace
+
+AssetLibrary::Report AssetLibrary::loadArt(const std::string& folder, Library& library) {
+    Report report;
+    if (!fs::is_directory(folder)) {
+        report.errors.push_back(folder + ": no such art folder");
+        return report;
+    }
+    for (const auto& file : filesWithExtension(folder, ".svg")) {
+        SvgResult svg = SvgLoader::loadFile(file.string());
+        if (!svg.graphics) {
+            report.errors.push_back(svg.error);
+            continue;
+        }
+        report.warnings.insert(report.warnings.end(), svg.warnings.begin(), svg.warnings.end());
+        const std::string name = fs::relative(file, folder).replace_extension().generic_string();
+        library.addShape(name, svg.graphics);
+    }
+    std::set<std::string> seen;
+    for (const auto& file : filesWithExtension(folder, ".sym")) {
+        std::string error;
+        auto symbol = SymbolFile::load(file.string(), error);
+        if (!symbol) {
+            report.errors.push_back(error);
+            continue;
+        }
+        if (!seen.insert(symbol->name).second || library.shapes().count(symbol->name)) {
+            report.errors.push_back(file.string() + ":1: symbol \"" + symbol->name + "\" is defined twice");
+            continue;
+        }
+        library.addClip(symbol->name, symbol->timeline, symbol->linkedClass);
+    }
+    return report;
+}
+
+AssetLibrary::Report AssetLibrary::loadSounds(const std::string& folder, Library& library) {
+    Report report;
+    if (!fs::is_directory(folder)) {
+        report.errors.push_back(folder + ": no such sound folder");
+        return report;
+    }
+    for (const auto& file : filesWithExtension(folder, ".wav"))
+        library.addSound(file.stem().string(), file.string());
+    return report;
+}
+
+AssetLibrary::Report AssetLibrary::check(const Library& library) {
+    Report report;
+    for (const auto& [name, clip] : library.clips()) {
+        if (!clip.linkedClass.empty() && !library.hasClass(clip.linkedClass)) {
+            const Span* any = nullptr;
+            for (const auto& layer : clip.timeline->layers) {
+                if (!layer.spans.empty() && !any)
+                    any = &layer.spans.front();
+            }
+            report.errors.push_back((any ? any->sourceFile + ": " : std::string()) + "symbol \"" + name +
+                                    "\" is linked to the unknown class \"" + clip.linkedClass + "\"");
+        }
+        for (const auto& layer : clip.timeline->layers) {
+            for (const auto& span : layer.spans) {
+                if (!library.has(span.symbol))
+                    report.errors.push_back(where(span) + "\"" + name + "\" places the unknown symbol \"" +
+                                            span.symbol + "\"");
+            }
+        }
+        std::set<std::pair<const Span*, const Span*>> reported;
+        for (int frame = 1; frame <= clip.timeline->totalFrames; ++frame) {
+            std::map<std::string, const Span*> names;
+            for (const auto& layer : clip.timeline->layers) {
+                const Span* span = layer.spanAt(frame);
+                if (!span || span->name.empty())
+                    continue;
+                const auto [it, inserted] = names.emplace(span->name, span);
+                if (!inserted && reported.insert({it->second, span}).second)
+                    report.errors.push_back(where(*span) + "\"" + span->name + "\" is used twice on frame " +
+                                            std::to_string(frame) + " of \"" + name + "\" (also at line " +
+                                            std::to_string(it->second->sourceLine) + ")");
+            }
+        }
+    }
+    return report;
+}
+
+} // namespace rt::assets
