@@ -1,0 +1,9 @@
+#include "tools/soundgen/SoundGen.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return rt::soundgen::runSoundGen(args);
+}
