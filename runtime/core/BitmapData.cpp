@@ -7,7 +7,7 @@ namespace rt {
 
 namespace {
 int clampSize(int v) {
-    return std::clamp(v, 1, 8192);
+    return std::clamp(v, 1, int(BitmapData::kMaxSide));
 }
 } // namespace
 

@@ -13,14 +13,15 @@ namespace rt {
 class BitmapData {
 public:
     /// Pictures larger than this many pixels are refused (a hostile file must not allocate gigabytes).
-    static constexpr std::int64_t kMaxPixels = 8192LL * 8192LL;
+    static constexpr std::int64_t kMaxSide = 8192;
+    static constexpr std::int64_t kMaxPixels = kMaxSide * kMaxSide;
 
     /// A picture `width` × `height` filled with `fill`; sizes below 1 become 1, above the cap
     /// are clamped (callers that decode outside data check `fits` first).
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fill = 0xFFFFFFFF);
 
     static bool fits(std::int64_t width, std::int64_t height) {
-        return width > 0 && height > 0 && width * height <= kMaxPixels;
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
     }
 
     int width() const { return m_width; }
