@@ -4,6 +4,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
+#include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/platform/options/CommandLine.h"
 
@@ -25,7 +26,11 @@ int runHeadless(rt::Runtime& runtime, const rt::CommandLine& options) {
             rt::Log::write("[headless] Error: " + error);
             return 2;
         }
-        return driver.run(*script);
+        int status = driver.run(*script);
+        if (options.contactSheetPath &&
+            !rt::headless::writeContactSheet(driver.screenshots(), *options.contactSheetPath))
+            status = 1;
+        return status;
     }
     return driver.runFrames(options.frames.value_or(kDemoFrames));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rt::headless {
 
@@ -28,6 +29,9 @@ public:
     /// Runs `frames` frames with no input.
     int runFrames(long frames);
 
+    /// Paths of the screenshots this driver wrote, in order.
+    const std::vector<std::string>& screenshots() const { return m_screenshots; }
+
     /// The object at a path of child names from the root ("stepMC.btnPlay"), or null with a reason.
     static DisplayObject* resolve(Runtime& runtime, const std::string& path, std::string& error);
 
@@ -46,6 +50,7 @@ private:
     ScreenshotWriter m_writeScreenshot;
     std::optional<long> m_frameLimit;
     long m_framesRun = 0;
+    std::vector<std::string> m_screenshots;
 };
 
 } // namespace rt::headless

@@ -17,7 +17,7 @@ bool parseNumber(const std::string& text, T& out) {
 std::string CommandLine::usage() {
     return "usage: sudsworth [--headless] [--script FILE] [--frames N] [--screenshot-dir DIR]\n"
            "                 [--log FILE] [--data-dir DIR] [--settings FILE] [--simulate SERVICE]...\n"
-           "                 [--skip-to STEP]\n";
+           "                 [--skip-to STEP] [--contact-sheet FILE]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -71,6 +71,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.dataDir = *v;
             else if (arg == "--settings")
                 line.settingsPath = *v;
+            else if (arg == "--contact-sheet")
+                line.contactSheetPath = *v;
             else
                 line.simulate.push_back(*v);
         } else {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::string> settingsPath;
     std::vector<std::string> simulate; ///< platform services to simulate, by name
     std::optional<int> skipTo;
+    std::optional<std::string> contactSheetPath; ///< every screenshot of the run on one page
     bool help = false;
 
     /// Reads argv; an unknown option or a missing value gives an error text instead.
