@@ -1,9 +1,11 @@
 // The sudsworth executable: reads the command line, builds the runtime and the game's root,
 // and hands them to a front end.
 
+#include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
+#include "runtime/platform/desktop/PlatformServices.h"
 #include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/platform/options/CommandLine.h"
@@ -14,6 +16,22 @@ namespace {
 
 /// Frames the headless demo runs when neither a script nor a frame count is given (ten seconds).
 constexpr long kDemoFrames = 240;
+
+/// Loads the art and the sounds; false (and every problem logged) when the library is broken.
+bool loadLibrary(rt::Library& library) {
+    using rt::assets::AssetLibrary;
+    bool ok = true;
+    for (const auto& report :
+         {AssetLibrary::loadArt(SUDSWORTH_ART_DIR, library),
+          AssetLibrary::loadSounds(SUDSWORTH_SOUND_DIR, library), AssetLibrary::check(library)}) {
+        for (const auto& warning : report.warnings)
+            rt::Log::write("[assets] warning: " + warning);
+        for (const auto& error : report.errors)
+            rt::Log::write("[assets] Error: " + error);
+        ok = ok && report.ok();
+    }
+    return ok;
+}
 
 int runHeadless(rt::Runtime& runtime, const rt::CommandLine& options) {
     rt::headless::HeadlessDriver driver(runtime);
@@ -56,6 +74,11 @@ int main(int argc, char** argv) {
         rt::Log::write("[sudsworth] this build has no window yet: running headless");
 
     rt::Runtime runtime;
+    rt::desktop::installPlatformServices(runtime, *options, rt::desktop::AudioOutput::Silent);
+    if (!loadLibrary(runtime.library())) {
+        rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
+        return 3;
+    }
     auto root = std::make_shared<rt::MovieClip>();
     root->setName("root");
     runtime.stage().addChild(root);
