@@ -1,0 +1,17 @@
+# Writes OUTPUT: a C++ source defining LocCROSSBEE::LocCROSSBEE_<CODE> for every file
+# LANG_DIR/LocCROSSBEE_<CODE>.txt, holding the file's bytes exactly.
+file(GLOB files ${LANG_DIR}/LocCROSSBEE_*.txt)
+list(SORT files)
+set(body "// Generated from assets/crosspromo/lang by EmbedLanguageFiles.cmake; do not edit.\n")
+string(APPEND body "#include \"game/crosspromo/localization/LocCROSSBEE.h\"\n\n#include <cstdint>\n\n")
+string(APPEND body "namespace game::crosspromo {\n\nnamespace {\n\n")
+set(definitions "")
+foreach(file ${files})
+    get_filename_component(name ${file} NAME_WE)
+    file(READ ${file} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND body "constexpr std::uint8_t k${name}[] = {${bytes}};\n")
+    string(APPEND definitions "const LocDataFile LocCROSSBEE::${name}{\"${name}\", k${name}};\n")
+endforeach()
+string(APPEND body "\n} // namespace\n\n${definitions}\n} // namespace game::crosspromo\n")
+file(WRITE ${OUTPUT} "${body}")
