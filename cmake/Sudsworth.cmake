@@ -1,12 +1,30 @@
 # Small helpers shared by the module CMakeLists files.
 
 # sudsworth_module(<target> DEPS <libs...>)
-# A static library made of every .cpp beside the calling CMakeLists.txt (and below it).
+# A static library made of every .cpp beside the calling CMakeLists.txt and in its subfolders,
+# except subfolders that have a CMakeLists.txt of their own: those are modules of their own and
+# are added too.
 function(sudsworth_module target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(sources "")
+    foreach(source ${candidates})
+        get_filename_component(dir ${source} DIRECTORY)
+        set(own TRUE)
+        while(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+            if(EXISTS ${dir}/CMakeLists.txt)
+                set(own FALSE)
+                break()
+            endif()
+            get_filename_component(dir ${dir} DIRECTORY)
+        endwhile()
+        if(own)
+            list(APPEND sources ${source})
+        endif()
+    endforeach()
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    sudsworth_add_subdirectories()
 endfunction()
 
 # sudsworth_test(<target> DEPS <libs...>)
