@@ -226,7 +226,9 @@ private:
                     auto end = list.find_first_of(" \t\r\n\f", start);
                     if (end == std::string::npos)
                         end = list.size();
-                    applyStyle("." + list.substr(start, end - start));
+                    std::string selector = ".";
+                    selector.append(list, start, end - start);
+                    applyStyle(selector);
                     pos = end;
                 }
             }
@@ -258,7 +260,8 @@ private:
         }
         if (block)
             blockStart(f);
-        if (m_paragraphEmpty)
+        // An element opened after a block ended belongs to the next paragraph, not the empty one.
+        if (m_paragraphEmpty && !m_pendingBreak)
             m_hint = f;
         return true;
     }

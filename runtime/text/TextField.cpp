@@ -170,9 +170,9 @@ void TextField::setBoxSize(double width, double height) {
     m_boxWidth = width;
     m_boxHeight = height;
     invalidate();
-    // A wrapped field lays out again at the new width; autosize then settles the height.
-    if (m_wordWrap || m_autoSize != TextFieldAutoSize::None)
-        applyAutoSize();
+    // A wrapped field lays out again at the new width when next measured; autosize settles the
+    // box at once.
+    applyAutoSize();
     clampScroll();
 }
 

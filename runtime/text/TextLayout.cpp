@@ -188,7 +188,7 @@ void TextLayout::draw(cairo_t* cr, double boxWidth, double top, double height) c
         if (line.top + line.height <= top)
             continue;
         if (line.top >= top + height)
-            break;
+            continue; // not break: a negative leading can pull later lines up
         PangoRectangle own;
         pango_layout_line_get_extents(line.line, nullptr, &own);
         cairo_move_to(cr, lineLeft(line, boxWidth) - pixels(own.x), line.baseline - top);

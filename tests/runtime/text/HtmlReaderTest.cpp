@@ -7,7 +7,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace rt {
 namespace {
@@ -42,6 +45,7 @@ struct TextCase {
     const char* html;
     const char* text;
     bool condense = false;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HtmlTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -220,6 +224,7 @@ struct BrokenCase {
     const char* name;
     std::string html;
     const char* text;
+    friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HtmlBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -262,6 +267,7 @@ struct UnreadableCase {
     const char* name;
     std::string html;
     const char* reason;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HtmlUnreadableTest : public ::testing::TestWithParam<UnreadableCase> {};
@@ -289,6 +295,80 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"TooLong", "<b>" + std::string(text::kMaxHtmlBytes, 'a'),
                                      "bytes is more than"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HtmlReader, MarkupSoupKeepsTheFieldConsistent) {
+    // Pieces of real and broken markup in random order (a fixed seed, so every run is the same).
+    const std::vector<std::string> pieces{"<p>",
+                                          "</p>",
+                                          "<b>",
+                                          "</b>",
+                                          "<i>",
+                                          "<font size='",
+                                          "20'>",
+                                          "</font>",
+                                          "<font color=#FF0000>",
+                                          "&amp;",
+                                          "&lt;",
+                                          "&",
+                                          "<",
+                                          ">",
+                                          "é",
+                                          "\xff",
+                                          "<li>",
+                                          "</li>",
+                                          "<ul>",
+                                          "<!--",
+                                          "-->",
+                                          "\n",
+                                          " ",
+                                          "  ",
+                                          "<a href=x>",
+                                          "</a>",
+                                          "<table><tr><td>",
+                                          "</td>",
+                                          "<br/>",
+                                          "abc",
+                                          "مرحبا",
+                                          "更多",
+                                          "<textformat indent='3'>",
+                                          "<span class='c'>",
+                                          "</span>",
+                                          "<script>",
+                                          "</script>",
+                                          "<h1>",
+                                          "\r\n",
+                                          "<p align=center>",
+                                          "\t"};
+    auto sheet = std::make_shared<StyleSheet>();
+    ASSERT_TRUE(sheet->parseCSS(".c { color: #FF8FC7; margin-left: 5 } h1 { font-size: 30 }"));
+    test::LogCapture quiet;
+    std::mt19937 random(20261223);
+    for (int round = 0; round < 300; ++round) {
+        std::string html;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            html += pieces[random() % pieces.size()];
+        SCOPED_TRACE(html);
+        for (const bool condense : {false, true}) {
+            const auto field = htmlField(html, sheet, condense);
+            ASSERT_TRUE(
+                g_utf8_validate(field->text().data(), static_cast<gssize>(field->text().size()), nullptr));
+            int characters = 0;
+            for (int line = 0; line < field->numLines(); ++line)
+                characters += field->getLineLength(line);
+            ASSERT_EQ(characters, field->length());
+            // Reading back gives the same content; condensing may first collapse white space that
+            // came in as plain text (unreadable HTML), after that it is stable too.
+            const auto again = htmlField(field->htmlText(), sheet, condense);
+            if (!condense) {
+                ASSERT_EQ(again->text(), field->text());
+            }
+            const auto third = htmlField(again->htmlText(), sheet, condense);
+            ASSERT_EQ(third->text(), again->text());
+            ASSERT_EQ(third->htmlText(), again->htmlText());
+        }
+    }
+}
 
 } // namespace
 } // namespace rt

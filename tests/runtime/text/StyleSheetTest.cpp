@@ -3,6 +3,7 @@
 #include "tests/runtime/text/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace rt {
 namespace {
@@ -70,6 +71,7 @@ struct BadCss {
     const char* css;
     const char* logged;
     bool keepsGoodRule; ///< "b" stays readable after the bad part
+    friend void PrintTo(const BadCss& c, std::ostream* os) { *os << c.name; }
 };
 
 class StyleSheetBadTest : public ::testing::TestWithParam<BadCss> {};

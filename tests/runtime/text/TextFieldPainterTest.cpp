@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace rt {
@@ -152,6 +153,7 @@ struct AlignCase {
     const char* name;
     TextAlign align;
     const char* text;
+    friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextFieldPainterAlignTest : public ::testing::TestWithParam<AlignCase> {};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ struct AutoSizeCase {
     TextFieldAutoSize mode;
     double scaleX;
     double expectedLeftFromRight; ///< 0 keeps the left edge, 0.5 the centre, 1 the right edge
+    friend void PrintTo(const AutoSizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextFieldAutoSizeTest : public ::testing::TestWithParam<AutoSizeCase> {};

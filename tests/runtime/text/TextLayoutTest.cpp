@@ -131,5 +131,35 @@ TEST(TextLayout, LinesStackWithLeadingAndBlocksOfDifferentParagraphFormats) {
     EXPECT_NEAR(field->textWidth(), std::max(lines[1].width + 40, lines[2].width), 0.01);
 }
 
+TEST(TextLayout, IndentMovesAndShortensTheFirstLineOfEachParagraph) {
+    auto field = fieldWith("wash the car and dry the car\nthen paint it");
+    field->setWordWrap(true);
+    field->setBoxSize(150, 300);
+    TextFormat indent;
+    indent.indent = 25;
+    field->setTextFormat(indent);
+    const auto& layout = field->layout();
+    const auto& lines = layout.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NEAR(layout.lineLeft(lines[0], 150), 25, 0.01);
+    EXPECT_NEAR(layout.lineLeft(lines[1], 150), 0, 0.01);
+    EXPECT_LE(lines[0].width, 146 - 25 + 0.01);
+    EXPECT_NEAR(layout.lineLeft(lines.back(), 150), 25, 0.01) << "the second paragraph starts indented too";
+}
+
+TEST(TextLayout, JustifiedLinesFillTheWidthExceptTheLast) {
+    auto field = fieldWith("wash the car and dry the car then paint it blue");
+    field->setWordWrap(true);
+    field->setBoxSize(150, 300);
+    TextFormat justify;
+    justify.align = TextAlign::Justify;
+    field->setTextFormat(justify);
+    const auto& lines = field->layout().lines();
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_NEAR(lines[i].width, 146, 0.5) << "line " << i;
+    EXPECT_LT(lines.back().width, 140);
+}
+
 } // namespace
 } // namespace rt
