@@ -12,7 +12,7 @@ packages=(
     libcurl4-openssl-dev libcpp-httplib-dev
     nlohmann-json3-dev libpugixml-dev libgumbo-dev
     libjpeg62-turbo-dev libpng-dev
-    fonts-noto-core fonts-noto-ui-core fonts-noto-cjk
+    fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa
     xvfb xauth sox xdg-utils
 )
 
