@@ -71,11 +71,12 @@ public:
         setY(y);
     }
 
-    /// Width and height of the bounds in the parent's coordinates; setting one scales the object.
+    /// Width and height of the bounds in the parent's coordinates; setting one scales the object
+    /// (a text field changes its box instead).
     double width() const;
     double height() const;
-    void setWidth(double w);
-    void setHeight(double h);
+    virtual void setWidth(double w);
+    virtual void setHeight(double h);
 
     /// The local transform (position, scale, rotation and skew).
     Matrix matrix() const;

@@ -37,12 +37,11 @@ void Timer::reset() {
 
 void Timer::tick() {
     ++m_currentCount;
-    const bool last = m_repeatCount > 0 && m_currentCount >= m_repeatCount;
-    if (last)
-        stop();
     TimerEvent timer(TimerEvent::TIMER);
     dispatchEvent(timer);
-    if (last) {
+    // Decided after the tick's listeners ran: they may stop the timer or give it more repeats.
+    if (running() && m_repeatCount > 0 && m_currentCount >= m_repeatCount) {
+        stop();
         TimerEvent complete(TimerEvent::TIMER_COMPLETE);
         dispatchEvent(complete);
     }

@@ -85,8 +85,8 @@ public:
     double boxWidth() const { return m_boxWidth; }
     double boxHeight() const { return m_boxHeight; }
     /// Sets the box so that `width()` (in the parent's space) becomes `w`; the scale stays.
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
     /// Sets the box in local pixels (clamped to 0 .. 1,000,000).
     void setBoxSize(double width, double height);
 

@@ -140,3 +140,23 @@ TEST_F(TimeTest, TweensDoNotKeepTheirTargetsAlive) {
 
 } // namespace
 } // namespace rt
+
+namespace rt {
+namespace {
+
+TEST_F(TimeTest, ATickListenerCanGiveTheTimerMoreRepeats) {
+    auto timer = std::make_shared<Timer>(100, 2);
+    int completes = 0;
+    timer->addEventListener(TimerEvent::TIMER, [&](Event&) {
+        if (timer->currentCount() == 2 && timer->repeatCount() == 2)
+            timer->setRepeatCount(3);
+    });
+    timer->addEventListener(TimerEvent::TIMER_COMPLETE, [&](Event&) { ++completes; });
+    timer->start();
+    runFrames(24);
+    EXPECT_EQ(timer->currentCount(), 3);
+    EXPECT_EQ(completes, 1);
+}
+
+} // namespace
+} // namespace rt
