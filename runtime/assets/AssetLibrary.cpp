@@ -2,6 +2,7 @@
 
 #include "runtime/assets/SvgLoader.h"
 #include "runtime/assets/SymbolFile.h"
+#include "runtime/text/TextField.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,26 @@ std::vector<fs::path> filesWithExtension(const fs::path& folder, const std::stri
     }
     std::sort(files.begin(), files.end()); // the same order on every machine
     return files;
+}
+
+std::shared_ptr<DisplayObject> makeTextField(const TextSymbol& t) {
+    auto field = std::make_shared<TextField>();
+    TextFormat format;
+    format.font = t.font;
+    format.size = t.size;
+    format.color = t.color;
+    format.bold = t.bold;
+    format.align = t.align == "center"  ? TextAlign::Center
+                   : t.align == "right" ? TextAlign::Right
+                                        : TextAlign::Left;
+    field->setDefaultTextFormat(format);
+    field->setBoxSize(t.width, t.height);
+    field->setMultiline(t.multiline);
+    field->setWordWrap(t.multiline);
+    field->setSelectable(false);
+    field->setMouseEnabled(false);
+    field->setText(t.text);
+    return field;
 }
 
 std::string where(const Span& span) {
@@ -58,7 +79,10 @@ AssetLibrary::Report AssetLibrary::loadArt(const std::string& folder, Library& l
             report.errors.push_back(file.string() + ":1: symbol \"" + symbol->name + "\" is defined twice");
             continue;
         }
-        library.addClip(symbol->name, symbol->timeline, symbol->linkedClass);
+        if (symbol->textField)
+            library.addObjectSymbol(symbol->name, [t = *symbol->textField] { return makeTextField(t); });
+        else
+            library.addClip(symbol->name, symbol->timeline, symbol->linkedClass);
     }
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/assets/SvgSyntax.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -98,6 +99,8 @@ private:
         Timeline& t = *m_file.timeline;
         if (m_file.name.empty() && verb != "symbol")
             return fail("the file must start with \"symbol NAME\"");
+        if (m_file.textField && (verb == "layer" || verb == "span" || verb == "key" || verb == "frames"))
+            return fail("a text symbol has no frames or layers");
         if (verb == "symbol") {
             if (w.size() != 2 || !m_file.name.empty())
                 return fail("\"symbol NAME\" once, at the top");
@@ -140,11 +143,47 @@ private:
             t.layers.push_back(std::move(layer));
             return true;
         }
+        if (verb == "text")
+            return textLine(w);
         if (verb == "span")
             return span(w);
         if (verb == "key")
             return key(w);
         return fail("unknown line \"" + verb + "\"");
+    }
+
+    bool textLine(const std::vector<std::string>& w) {
+        if (!m_file.timeline->layers.empty() || m_file.timeline->totalFrames != 1)
+            return fail("a text symbol has no frames or layers");
+        TextSymbol t;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            const std::string name = w[i].substr(0, eq);
+            const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+            double number = 0;
+            if (name == "bold" && value.empty()) {
+                t.bold = true;
+            } else if (name == "multiline" && value.empty()) {
+                t.multiline = true;
+            } else if ((name == "width" || name == "height" || name == "size") && realNumber(value, number) &&
+                       number > 0) {
+                (name == "width" ? t.width : name == "height" ? t.height : t.size) = number;
+            } else if (name == "font" && !value.empty()) {
+                t.font = value;
+            } else if (name == "color" && parseColor(value)) {
+                t.color = parseColor(value)->rgb;
+            } else if (name == "align" && (value == "left" || value == "center" || value == "right")) {
+                t.align = value;
+            } else if (name == "say") {
+                // The rest of the line, with underscores for spaces: say=0 or say=Hello_there.
+                t.text = value;
+                std::replace(t.text.begin(), t.text.end(), '_', ' ');
+            } else {
+                return fail("bad text option \"" + w[i] + "\"");
+            }
+        }
+        m_file.textField = t;
+        return true;
     }
 
     bool span(const std::vector<std::string>& w) {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Timeline.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,8 +10,23 @@
 
 namespace rt::assets {
 
-/// A clip symbol read from its `.sym` file (the format is described in docs/assets.md).
+/// A text field as the art places it: its box and the format of its text.
+struct TextSymbol {
+    double width = 100;
+    double height = 30;
+    std::string font = "Comfortaa";
+    double size = 24;
+    std::uint32_t color = 0x2E2545;
+    bool bold = false;
+    std::string align = "left"; ///< left, center or right
+    bool multiline = false;
+    std::string text; ///< shown until code sets another
+};
+
+/// A clip symbol read from its `.sym` file (the format is described in docs/assets.md), or a
+/// text symbol when the file has a `text` line.
 struct SymbolFile {
+    std::optional<TextSymbol> textField;
     std::string name;
     std::string linkedClass;
     std::shared_ptr<Timeline> timeline;

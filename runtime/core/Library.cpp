@@ -16,6 +16,10 @@ void Library::addShape(const std::string& name, std::shared_ptr<const Graphics> 
     m_shapes[name] = std::move(art);
 }
 
+void Library::addObjectSymbol(const std::string& name, std::function<std::shared_ptr<DisplayObject>()> make) {
+    m_objects[name] = std::move(make);
+}
+
 void Library::registerClass(const std::string& className, Factory factory) {
     m_classes[className] = std::move(factory);
 }
@@ -33,6 +37,8 @@ const Library::ClipSymbol* Library::clipFor(std::string_view name) const {
 std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
     if (const auto shape = m_shapes.find(name); shape != m_shapes.end())
         return std::make_shared<Shape>(shape->second);
+    if (const auto object = m_objects.find(name); object != m_objects.end())
+        return object->second();
 
     const ClipSymbol* symbol = clipFor(name);
     const std::string_view className = symbol && !symbol->linkedClass.empty() ? symbol->linkedClass : name;
@@ -50,7 +56,7 @@ std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
 }
 
 bool Library::has(std::string_view name) const {
-    return m_shapes.count(name) || clipFor(name) || m_classes.count(name);
+    return m_shapes.count(name) || m_objects.count(name) || clipFor(name) || m_classes.count(name);
 }
 
 void Library::addSound(const std::string& name, std::string path) {

@@ -30,6 +30,8 @@ public:
     void addClip(const std::string& name, std::shared_ptr<const Timeline> timeline,
                  std::string linkedClass = {});
     void addShape(const std::string& name, std::shared_ptr<const Graphics> art);
+    /// A symbol made by a function (text fields and other objects that are not clips or shapes).
+    void addObjectSymbol(const std::string& name, std::function<std::shared_ptr<DisplayObject>()> make);
     /// Links a class name to a factory; instances get the frames of the symbol linked to it, if any.
     void registerClass(const std::string& className, Factory factory);
     template <class T>
@@ -65,6 +67,7 @@ private:
 
     std::map<std::string, ClipSymbol, std::less<>> m_clips;
     std::map<std::string, std::shared_ptr<const Graphics>, std::less<>> m_shapes;
+    std::map<std::string, std::function<std::shared_ptr<DisplayObject>()>, std::less<>> m_objects;
     std::map<std::string, Factory, std::less<>> m_classes;
     std::map<std::string, std::string, std::less<>> m_classToSymbol;
     std::map<std::string, std::string, std::less<>> m_sounds;

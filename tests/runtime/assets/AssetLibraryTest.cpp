@@ -1,6 +1,7 @@
 #include "runtime/assets/AssetLibrary.h"
 
 #include "runtime/assets/SymbolFile.h"
+#include "runtime/text/TextField.h"
 #include "tests/support/RuntimeFixture.h"
 
 #include <gmock/gmock.h>
@@ -34,6 +35,21 @@ TEST_F(AssetLibraryTest, TheSampleLibraryLoadsChecksAndPlays) {
     EXPECT_EQ(button->getChildByName("star"), star);
     EXPECT_DOUBLE_EQ(star->x(), 40);
     EXPECT_TRUE(button->hitTestPoint(0, 0, true)) << "the face is drawn at the registration point";
+}
+
+TEST_F(AssetLibraryTest, TextSymbolsMakeTextFieldsWithTheirFormat) {
+    ASSERT_TRUE(AssetLibrary::loadArt(std::string(SAMPLE_ASSETS) + "/sample", library()).ok());
+    auto label = library().make<TextField>("label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "0");
+    EXPECT_DOUBLE_EQ(label->boxWidth(), 160);
+    EXPECT_EQ(label->defaultTextFormat().color, 0xFF6B6Bu);
+    EXPECT_EQ(label->defaultTextFormat().align, TextAlign::Center);
+    EXPECT_TRUE(label->defaultTextFormat().bold.value_or(false));
+    std::string error;
+    EXPECT_FALSE(SymbolFile::parse("symbol t\ntext wobbly\n", "t.sym", error));
+    EXPECT_THAT(error, HasSubstr("t.sym:2: bad text option \"wobbly\""));
+    EXPECT_FALSE(SymbolFile::parse("symbol t\ntext\nlayer a\n", "t.sym", error));
 }
 
 TEST_F(AssetLibraryTest, TheCheckerFindsEveryKindOfBreakWithFileAndLine) {
