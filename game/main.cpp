@@ -9,6 +9,7 @@
 #include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/platform/options/CommandLine.h"
+#include "services/desktop/DesktopServices.h"
 
 #include <iostream>
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
 
     rt::Runtime runtime;
     rt::desktop::installPlatformServices(runtime, *options, rt::desktop::AudioOutput::Silent);
+    services::installDesktopServices(runtime, *options, services::Front::Headless);
     if (!loadLibrary(runtime.library())) {
         rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
         return 3;

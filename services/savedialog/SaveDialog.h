@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/EventDispatcher.h"
+#include "runtime/native/FileSaver.h"
 #include "services/savedialog/FileChooser.h"
 #include "services/savedialog/PictureWriter.h"
 #include "services/savedialog/SaveEvent.h"
@@ -44,7 +45,7 @@ struct SaveDialogOptions {
 ///  - Event::CANCEL when the player closed the chooser (nothing is written);
 ///  - ErrorEvent::IO_ERROR with a message for the player when nothing could be written.
 /// Every write is durable (see `PictureWriter`). Runs on the runtime thread.
-class SaveDialog : public EventDispatcher {
+class SaveDialog : public FileSaver {
 public:
     /// Larger saves are refused with IO_ERROR.
     static constexpr std::size_t kMaxBytes = 64u * 1024u * 1024u;
@@ -57,6 +58,9 @@ public:
     /// Offers to save `bytes` under `suggestedName` (a plain file name; anything that could
     /// lead elsewhere, such as '/', is replaced). One save at a time.
     SaveStart saveBytes(std::vector<std::uint8_t> bytes, std::string_view suggestedName);
+    bool offer(std::vector<std::uint8_t> bytes, std::string_view suggestedName) override {
+        return saveBytes(std::move(bytes), suggestedName) == SaveStart::Started;
+    }
 
     /// Moves an open save on and sends its answer event when it is there. Never blocks.
     void poll();

@@ -16,7 +16,8 @@ bool parseNumber(const std::string& text, T& out) {
 
 std::string CommandLine::usage() {
     return "usage: sudsworth [--headless] [--script FILE] [--frames N] [--screenshot-dir DIR]\n"
-           "                 [--log FILE] [--data-dir DIR] [--settings FILE] [--simulate SERVICE]...\n"
+           "                 [--log FILE] [--data-dir DIR] [--settings FILE] [--simulate SERVICE]... [--set "
+           "KEY=VALUE]...\n"
            "                 [--skip-to STEP] [--contact-sheet FILE]\n";
 }
 
@@ -59,7 +60,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             line.skipTo = n;
         } else if (arg == "--screenshot-dir" || arg == "--log" || arg == "--data-dir" ||
-                   arg == "--settings" || arg == "--simulate") {
+                   arg == "--settings" || arg == "--simulate" || arg == "--contact-sheet" || arg == "--set") {
             const auto* v = value();
             if (!v)
                 return std::nullopt;
@@ -73,6 +74,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.settingsPath = *v;
             else if (arg == "--contact-sheet")
                 line.contactSheetPath = *v;
+            else if (arg == "--set")
+                line.assignments.push_back(*v);
             else
                 line.simulate.push_back(*v);
         } else {

@@ -15,7 +15,8 @@ struct CommandLine {
     std::optional<std::string> logPath;
     std::optional<std::string> dataDir;
     std::optional<std::string> settingsPath;
-    std::vector<std::string> simulate; ///< platform services to simulate, by name
+    std::vector<std::string> simulate;    ///< platform services to simulate, by name
+    std::vector<std::string> assignments; ///< single settings, each "key=value" (--set)
     std::optional<int> skipTo;
     std::optional<std::string> contactSheetPath; ///< every screenshot of the run on one page
     bool help = false;
