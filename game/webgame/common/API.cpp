@@ -1,0 +1,7 @@
+#include "game/webgame/common/API.h"
+
+namespace game {
+
+EventBus API::eventListener;
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+/// What the game's framework needs of the sound controller: playing a sound by name. The
+/// start-up code installs the sound controller; without one, sounds are silently skipped.
+class ISoundPlayer {
+public:
+    /// The repeat count that plays a sound until it is stopped.
+    static constexpr int UNTIL_STOPPED = -1;
+
+    virtual ~ISoundPlayer() = default;
+    /// Plays the sound `name` `loop` times (UNTIL_STOPPED: until it is stopped).
+    virtual void playSound(const std::string& name, int loop) = 0;
+
+    /// Makes `player` the one the framework plays through (null removes it).
+    static void install(std::shared_ptr<ISoundPlayer> player);
+    /// The installed player, or null.
+    static ISoundPlayer* current();
+    /// Plays through the installed player, if any.
+    static void play(const std::string& name, int loop);
+};
+
+} // namespace game
