@@ -1,6 +1,9 @@
 // The sudsworth executable: reads the command line, builds the runtime and the game's root,
 // and hands them to a front end.
 
+#include "game/app/GameClasses.h"
+#include "game/webgame/common/API.h"
+#include "game/webgame/common/GameType.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
@@ -9,6 +12,7 @@
 #include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/platform/options/CommandLine.h"
+#include "runtime/render/cairo/Screenshot.h"
 #include "services/desktop/DesktopServices.h"
 
 #include <iostream>
@@ -21,6 +25,7 @@ constexpr long kDemoFrames = 240;
 /// Loads the art and the sounds; false (and every problem logged) when the library is broken.
 bool loadLibrary(rt::Library& library) {
     using rt::assets::AssetLibrary;
+    game::registerGameClasses(library);
     bool ok = true;
     for (const auto& report :
          {AssetLibrary::loadArt(SUDSWORTH_ART_DIR, library),
@@ -34,9 +39,24 @@ bool loadLibrary(rt::Library& library) {
     return ok;
 }
 
+/// Sends the skip event for `step` once the title has started (the game itself never sends it).
+void skipWhenStarted(rt::Runtime& runtime, rt::MovieClip& root, int step) {
+    auto sent = std::make_shared<bool>(false);
+    std::weak_ptr<rt::DisplayObject> weakRoot = root.shared();
+    runtime.addBetweenFramesHook([sent, weakRoot, step] {
+        auto clip = std::static_pointer_cast<rt::MovieClip>(weakRoot.lock());
+        if (*sent || !clip || clip->currentFrame() < 2)
+            return;
+        *sent = true;
+        rt::Log::write("[sudsworth] skipping to step " + std::to_string(step));
+        game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
+    });
+}
+
 int runHeadless(rt::Runtime& runtime, const rt::CommandLine& options) {
     rt::headless::HeadlessDriver driver(runtime);
     driver.setScreenshotDir(options.screenshotDir);
+    driver.setScreenshotWriter(rt::render::screenshotWriter());
     driver.setFrameLimit(options.frames);
     if (options.scriptPath) {
         std::string error;
@@ -81,9 +101,15 @@ int main(int argc, char** argv) {
         rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
         return 3;
     }
-    auto root = std::make_shared<rt::MovieClip>();
+    auto root = runtime.library().make<rt::MovieClip>("root");
+    if (!root) {
+        rt::Log::write("[sudsworth] the art has no root clip; not starting");
+        return 3;
+    }
     root->setName("root");
     runtime.stage().addChild(root);
+    if (options->skipTo)
+        skipWhenStarted(runtime, *root, *options->skipTo);
 
     const int status = runHeadless(runtime, *options);
     rt::Log::write("[sudsworth] ran " + std::to_string(runtime.frameCount()) + " frames headless" +

@@ -42,6 +42,13 @@ std::shared_ptr<DisplayObject> makeTextField(const TextSymbol& t) {
     field->setSelectable(false);
     field->setMouseEnabled(false);
     field->setText(t.text);
+    if (t.outline) {
+        GlowFilter outline;
+        outline.color = *t.outline;
+        outline.blurX = outline.blurY = 5;
+        outline.strength = 12;
+        field->setFilters({outline});
+    }
     return field;
 }
 

@@ -172,6 +172,8 @@ private:
                 t.font = value;
             } else if (name == "color" && parseColor(value)) {
                 t.color = parseColor(value)->rgb;
+            } else if (name == "outline" && parseColor(value)) {
+                t.outline = parseColor(value)->rgb;
             } else if (name == "align" && (value == "left" || value == "center" || value == "right")) {
                 t.align = value;
             } else if (name == "say") {

@@ -20,7 +20,8 @@ struct TextSymbol {
     bool bold = false;
     std::string align = "left"; ///< left, center or right
     bool multiline = false;
-    std::string text; ///< shown until code sets another
+    std::string text;                     ///< shown until code sets another
+    std::optional<std::uint32_t> outline; ///< a thick glow of this colour around the letters
 };
 
 /// A clip symbol read from its `.sym` file (the format is described in docs/assets.md), or a

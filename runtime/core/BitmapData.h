@@ -36,9 +36,11 @@ public:
     /// The colour without alpha.
     std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
     void setPixel32(int x, int y, std::uint32_t argb) {
-        if (inside(x, y))
-            m_pixels[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] =
-                m_transparent ? argb : (argb | 0xFF000000);
+        if (!inside(x, y))
+            return;
+        m_pixels[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] =
+            m_transparent ? argb : (argb | 0xFF000000);
+        ++m_version;
     }
     /// Sets the colour and keeps the pixel's alpha.
     void setPixel(int x, int y, std::uint32_t rgb) {

@@ -96,11 +96,15 @@ void DisplayObject::setMatrix(const Matrix& m) {
 }
 
 void DisplayObject::applyTimelineState(const Matrix& m, double alpha, const ColorTransform& ct) {
+    // A still keyframe state changes nothing, so cached pictures of the object stay valid.
+    if (m == matrix() && alpha == m_alpha && ct == m_colorTransform)
+        return;
     const bool scripted = m_transformScripted;
     setMatrix(m);
     m_alpha = alpha;
     m_colorTransform = ct;
     m_transformScripted = scripted;
+    invalidate();
 }
 
 const PerspectiveProjection& DisplayObject::projectionInEffect(Point& centreOut) const {

@@ -127,7 +127,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, Li
         return;
     }
     StrokeStyle s;
-    s.width = std::max(thickness, 0.5);
+    s.width = std::max(thickness, 0.0); // 0 is a hairline
     s.paint = FillStyle::solid(color, alpha);
     s.caps = caps;
     s.joints = joints;

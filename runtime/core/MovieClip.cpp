@@ -131,7 +131,8 @@ void MovieClip::showFrame(int frame) {
 }
 
 void MovieClip::advancePlayhead() {
-    if (!m_playing || totalFrames() <= 1)
+    // A clip made since the last script phase shows its first frame before it moves on.
+    if (!m_playing || totalFrames() <= 1 || m_bornInPhase == s_scriptPhases)
         return;
     m_frame = m_frame % totalFrames() + 1;
     if (!m_timeline->layers.empty() || !m_skipped.empty()) {

@@ -3,6 +3,7 @@
 #include "runtime/core/Sprite.h"
 #include "runtime/core/Timeline.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,10 @@ public:
     static bool takeScriptsDue() { return std::exchange(s_scriptsDue, false); }
     /// Something joined the stage: its clips may have work the frame cycle has not seen.
     static void markWorkDue() { s_constructionDue = s_scriptsDue = true; }
+    /// The frame cycle counts its script phases; a clip made since the last one shows its first
+    /// frame before its playhead moves.
+    static void scriptPhaseDone() { ++s_scriptPhases; }
+
     /// A clip runs the scripts of its first frame at the first script phase after it is made,
     /// on the stage or not; this runs them for the clips that are not on the stage.
     static void runFirstFrameScriptsOffStage();
@@ -110,12 +115,14 @@ private:
     bool m_inOwnScript = false;
     bool m_shown = false; ///< the scripts of some frame have had their turn
     bool m_waitingForFirstShow = false;
+    std::uint64_t m_bornInPhase = s_scriptPhases;     ///< the script phase count when the clip was made
     std::optional<std::pair<int, bool>> m_queuedJump; ///< frame and play-after, from the clip's own script
     std::map<int, Script> m_frameScripts;             ///< by 1-based frame
     std::vector<FrameAction> m_frameActions;
     /// (layer, span) pairs not to build while their span lasts: code removed them, or the symbol is missing.
     std::set<std::pair<int, int>> m_skipped;
 
+    static inline std::uint64_t s_scriptPhases = 0;
     static inline bool s_constructionDue = true;
     static inline bool s_scriptsDue = true;
 };

@@ -80,6 +80,7 @@ void Runtime::runFrame(double nowMs) {
     if (MovieClip::takeScriptsDue())
         forEachClip(*m_stage, false, [](MovieClip& clip) { clip.runFrameScripts(); });
     MovieClip::runFirstFrameScriptsOffStage();
+    MovieClip::scriptPhaseDone();
     FrameBroadcast::send(Event::EXIT_FRAME);
 
     m_stage->recheckPointer();

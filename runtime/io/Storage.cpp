@@ -13,7 +13,7 @@ Storage::Storage() {
 
 void Storage::configure(Places places) {
     m_places = std::make_unique<Places>(std::move(places));
-    m_stores = std::make_unique<StoreRegistry>(*m_places);
+    m_stores = std::make_shared<StoreRegistry>(*m_places);
 }
 
 } // namespace rt::io

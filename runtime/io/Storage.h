@@ -19,12 +19,13 @@ public:
 
     const Places& places() const { return *m_places; }
     StoreRegistry& stores() { return *m_stores; }
+    const std::shared_ptr<StoreRegistry>& sharedStores() const { return m_stores; }
 
 private:
     Storage();
 
     std::unique_ptr<Places> m_places;
-    std::unique_ptr<StoreRegistry> m_stores;
+    std::shared_ptr<StoreRegistry> m_stores;
 };
 
 } // namespace rt::io

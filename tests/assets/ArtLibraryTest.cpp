@@ -1,5 +1,6 @@
 // The game's own art: everything loads, and the checker finds nothing broken.
 
+#include "game/app/GameClasses.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -12,6 +13,7 @@ using rt::assets::AssetLibrary;
 class ArtLibraryTest : public rt::testing::RuntimeTest {
 protected:
     void SetUp() override {
+        game::registerGameClasses(library());
         const auto loaded = AssetLibrary::loadArt(ART_DIR, library());
         for (const auto& e : loaded.errors)
             ADD_FAILURE() << e;

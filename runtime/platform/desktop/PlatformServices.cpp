@@ -7,6 +7,9 @@
 #include "runtime/io/Storage.h"
 #include "runtime/native/ExtensionRegistry.h"
 #include "runtime/net/Network.h"
+#include "runtime/render/cairo/PainterRegistry.h"
+#include "runtime/text/TextField.h"
+#include "runtime/text/TextFieldPainter.h"
 
 namespace rt::desktop {
 
@@ -15,6 +18,8 @@ void installPlatformServices(Runtime& runtime, const CommandLine& options, Audio
         io::Storage::instance().configure(io::Places::belowDataDirectory(*options.dataDir));
         Log::write("[platform] data below " + *options.dataDir);
     }
+    render::registerPainter<TextField>(
+        [](cairo_t* cr, const TextField& field) { text::paintTextField(cr, field); });
     if (audio == AudioOutput::Device)
         installAudio(runtime, SdlAudioBackend::openOrHeadless());
     else

@@ -156,6 +156,7 @@ HeadlessDriver::Flow HeadlessDriver::execute(const ScriptLine& line) {
                               if (!m_writeScreenshot(m_runtime, path))
                                   return fail(line, "could not write screenshot \"" + path + "\"");
                               Log::write("[headless] screenshot " + path);
+                              m_screenshots.push_back(path);
                               return Flow::Go;
                           },
                       },

@@ -46,6 +46,8 @@ TEST_F(AssetLibraryTest, TextSymbolsMakeTextFieldsWithTheirFormat) {
     EXPECT_EQ(label->defaultTextFormat().color, 0xFF6B6Bu);
     EXPECT_EQ(label->defaultTextFormat().align, TextAlign::Center);
     EXPECT_TRUE(label->defaultTextFormat().bold.value_or(false));
+    ASSERT_EQ(label->filters().size(), 1u);
+    EXPECT_EQ(std::get<GlowFilter>(label->filters()[0]).color, 0x2E2545u);
     std::string error;
     EXPECT_FALSE(SymbolFile::parse("symbol t\ntext wobbly\n", "t.sym", error));
     EXPECT_THAT(error, HasSubstr("t.sym:2: bad text option \"wobbly\""));

@@ -19,6 +19,7 @@ TEST_F(FrameCycleTest, PhasesRunInTheDocumentedOrder) {
     library().addClip("two", t);
     auto clip = library().make<MovieClip>("two");
     stage().addChild(clip);
+    runFrames(1); // its first frame
     setTimeout([&] { calls.push_back("timer on frame " + std::to_string(clip->currentFrame())); }, 1);
     clip->addEventListener(Event::ENTER_FRAME, [&](Event&) {
         calls.push_back("enter on frame " + std::to_string(clip->currentFrame()));

@@ -38,6 +38,7 @@ protected:
         clip = library().make<MovieClip>("holder");
         ASSERT_TRUE(clip);
         stage().addChild(clip);
+        runFrames(1); // a new clip shows its first frame first
     }
 };
 
@@ -55,6 +56,17 @@ TEST_F(MovieClipTest, FramesCountFromOneAndLabelsName) {
     clip->prevFrame();
     EXPECT_EQ(clip->currentFrame(), 3);
     EXPECT_FALSE(clip->isPlaying());
+}
+
+TEST_F(MovieClipTest, ANewClipShowsItsFirstFrameBeforeItPlays) {
+    auto fresh = library().make<MovieClip>("holder");
+    stage().addChild(fresh);
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        runFrames(1);
+        seen.push_back(fresh->currentFrame());
+    }
+    EXPECT_THAT(seen, ElementsAre(1, 2, 3));
 }
 
 TEST_F(MovieClipTest, PlayingAdvancesOneFrameEachCycleAndLoops) {
@@ -175,6 +187,7 @@ TEST_F(MovieClipTest, NestedClipsRunScriptsParentsFirst) {
     library().addClip("outer", t);
     auto outer = library().make<MovieClip>("outer");
     stage().addChild(outer);
+    runFrames(1);
     auto* inner = outer->getChildByNameAs<MovieClip>("inner");
     ASSERT_NE(inner, nullptr);
     outer->addFrameScript(1, [&] { calls.push_back("outer 2"); });

@@ -99,7 +99,7 @@ protected:
     /// Puts the root on the stage and lets it play into frame 2, where the first step starts.
     void startGame() {
         stage().addChild(root);
-        runFrames(1);
+        runFrames(2); // frame 1, then frame 2
         journal.lines.clear();
     }
     void goTo(int index) {
@@ -121,7 +121,7 @@ TEST_F(StepSequencerTest, BuildsOnTheStageAndStartsTheTitleOnceOnFrameTwo) {
     EXPECT_EQ(root->perspectiveProjection()->projectionCentre.x, 270);
     EXPECT_EQ(root->perspectiveProjection()->projectionCentre.y, 200);
 
-    runFrames(1);
+    runFrames(2); // the new root shows frame 1, then plays into frame 2
     EXPECT_THAT(journal.lines,
                 ElementsAre("effects", "stepList", "tipBar", "play 1 on 2", "start controls on 2"));
     EXPECT_EQ(sequencer->currentStep(), 1);

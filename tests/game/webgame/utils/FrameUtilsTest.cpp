@@ -22,6 +22,7 @@ protected:
         clip = library().make<rt::MovieClip>("stepMC");
         clip->addFrameScript(2, [this] { calls.push_back("own script 3"); });
         stage().addChild(clip);
+        runFrames(1); // the new clip shows its first frame
     }
     std::shared_ptr<IHandlerAction> note(std::string what) {
         return std::make_shared<HandlerAction>([this](const std::string& w) { calls.push_back(w); },

@@ -114,3 +114,25 @@ TEST_F(HeadlessDriverTest, TheFrameLimitAndTheBackKeyEndTheRun) {
 
 } // namespace
 } // namespace rt::headless
+
+namespace rt::headless {
+namespace {
+
+TEST_F(HeadlessDriverTest, ScreenshotsAreWrittenThroughTheWriterAndRemembered) {
+    HeadlessDriver driver(runtime);
+    driver.setScreenshotDir("/shots");
+    std::vector<std::string> written;
+    driver.setScreenshotWriter([&](Runtime&, const std::string& path) {
+        written.push_back(path);
+        return path.find("bad") == std::string::npos;
+    });
+    std::string error;
+    EXPECT_EQ(driver.run(*Script::parse("screenshot a.png\nframes 1\nscreenshot b.png\n", error)), 0);
+    EXPECT_THAT(driver.screenshots(), ElementsAre("/shots/a.png", "/shots/b.png"));
+    EXPECT_EQ(written, driver.screenshots());
+    EXPECT_EQ(driver.run(*Script::parse("screenshot bad.png\n", error)), 1)
+        << "a failed picture fails the run";
+}
+
+} // namespace
+} // namespace rt::headless

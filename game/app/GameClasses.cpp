@@ -1,0 +1,15 @@
+#include "game/app/GameClasses.h"
+
+#include "game/app/GameMain.h"
+#include "game/webgame/commonLink/BtnMoreGame.h"
+#include "game/webgame/commonLink/ProgressBar.h"
+
+namespace game {
+
+void registerGameClasses(rt::Library& library) {
+    library.registerClass<GameMain>("GameMain");
+    library.registerClass<BtnMoreGame>("BtnMoreGame");
+    library.registerClass<ProgressBar>("ProgressBar");
+}
+
+} // namespace game

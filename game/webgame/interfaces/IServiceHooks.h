@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace game {
+
+/// The advert hooks the root clip offers the title and finale steps. A step whose root does
+/// not offer them goes straight on.
+class IServiceHooks {
+public:
+    virtual ~IServiceHooks() = default;
+    /// The title's play button: an advert first where adverts are supported, then `playNow`.
+    virtual void titlePlay(std::function<void()> playNow) = 0;
+    /// The end of the finale's `play`: the finale's advert hooks.
+    virtual void finalePlayed() = 0;
+};
+
+} // namespace game
