@@ -95,9 +95,9 @@ AdMobAsV3::AdMobAsV3(std::shared_ptr<rt::Stage> stage, std::string androidBanner
                      std::string androidRewardedId, std::string iosRewardedId)
     : m_stage(std::move(stage)), m_blackStrip(makeStrip(BLACK_STRIP_NAME)),
       m_colorLine(makeStrip(LINE_NAME)) {
-    if (m_stage) {
-        m_stageWidth = m_stage->stageWidth();
-        m_stageHeight = m_stage->stageHeight();
+    if (stagePtr()) {
+        m_stageWidth = stagePtr()->stageWidth();
+        m_stageHeight = stagePtr()->stageHeight();
     }
     _isInit = true;
 
@@ -262,10 +262,10 @@ void AdMobAsV3::showBanner(const char* vertical, const char* logLine, const char
 }
 
 void AdMobAsV3::addStrips() {
-    if (!m_stage)
+    if (!stagePtr())
         return;
-    m_stage->addChild(m_blackStrip);
-    m_stage->addChild(m_colorLine);
+    stagePtr()->addChild(m_blackStrip);
+    stagePtr()->addChild(m_colorLine);
 }
 
 void AdMobAsV3::removeStrips() {
@@ -439,8 +439,8 @@ void AdMobAsV3::showWithLoading(LoadingScreen displayLoadMc, const MakeLoadingCl
         m_loadingMc->setWidth(m_stageWidth);
         m_loadingMc->setHeight(m_stageHeight);
         m_loadingMc->setName("loadingAd");
-        if (m_stage)
-            m_stage->addChild(m_loadingMc);
+        if (stagePtr())
+            stagePtr()->addChild(m_loadingMc);
         m_framesCounted = 0;
         m_progress = 0;
         m_loadingErrorLogged = false;
@@ -494,9 +494,9 @@ void AdMobAsV3::removeLoading() {
 }
 
 void AdMobAsV3::__showLoadingCallBack() {
-    if (!m_loadingMc || !m_stage)
+    if (!m_loadingMc || !stagePtr())
         return;
-    const double total = m_stage->frameRate() * LOADING_SECONDS;
+    const double total = stagePtr()->frameRate() * LOADING_SECONDS;
     if (!deactivateMode)
         ++m_framesCounted;
     m_progress = total > 0 ? std::min(1.0, m_framesCounted / total) : 1.0;
@@ -592,8 +592,8 @@ void AdMobAsV3::__onInterstitialPresent() {
     }
     rt::Tweens::instance().killTweensOf(m_transitionRec.get());
     m_transitionRec->setAlpha(1);
-    if (m_stage)
-        m_stage->addChild(m_transitionRec);
+    if (stagePtr())
+        stagePtr()->addChild(m_transitionRec);
     if (loadingOnStage()) {
         // The texts and the progress bar go; the picture itself stays under the advert.
         for (const auto& child : m_loadingMc->children()) {

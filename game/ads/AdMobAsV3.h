@@ -199,7 +199,9 @@ private:
 
     static inline bool _isInit = false;
 
-    std::shared_ptr<rt::Stage> m_stage;
+    /// Weak: the stage owns the root that owns this wrapper.
+    std::weak_ptr<rt::Stage> m_stage;
+    std::shared_ptr<rt::Stage> stagePtr() const { return m_stage.lock(); }
     double m_stageWidth = 0;
     double m_stageHeight = 0;
     std::string m_bannerId;

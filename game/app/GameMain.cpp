@@ -59,10 +59,10 @@ void GameMain::onConstructed() {
 
 std::vector<StepFactory> GameMain::stepList() {
     // Index k shows on root frame k + 1; the work screens join as they are built.
-    std::vector<StepFactory> steps(13);
+    std::vector<StepFactory> steps(14);
     steps[1] = stepOf<HomeGameStep>();
     steps[2] = stepOf<GameStep1>();
-    steps[12] = stepOf<GameStep12>();
+    steps[13] = stepOf<GameStep12>();
     return steps;
 }
 

@@ -45,8 +45,9 @@ std::shared_ptr<DisplayObject> makeTextField(const TextSymbol& t) {
     if (t.outline) {
         GlowFilter outline;
         outline.color = *t.outline;
-        outline.blurX = outline.blurY = 5;
-        outline.strength = 12;
+        // A crisp rim about a tenth of the letter size wide.
+        outline.blurX = outline.blurY = std::max(4.0, t.size / 12);
+        outline.strength = 24;
         field->setFilters({outline});
     }
     return field;
