@@ -4,7 +4,11 @@
 #include "game/steps/GameStep1.h"
 #include "game/steps/GameStep12.h"
 #include "game/steps/HomeGameStep.h"
+#include "game/webgame/common/EffectManager.h"
+#include "game/webgame/common/MusicController.h"
 #include "game/webgame/common/ShareObjectManager.h"
+#include "game/webgame/component/VolumeSlider.h"
+#include "game/webgame/interfaces/ISoundPlayer.h"
 #include "game/webgame/utils/TextSetter.h"
 #include "runtime/core/Application.h"
 #include "runtime/core/Log.h"
@@ -47,6 +51,7 @@ GameMain::~GameMain() {
 }
 
 void GameMain::onConstructed() {
+    ISoundPlayer::install(MusicController::getInstance().shared_from_this());
     ShareObjectManager::getInstance().GAME_NAME = gameTitle;
     ShareObjectManager::getInstance().useStores(rt::io::Storage::instance().sharedStores());
     // The root's own frame scripts: the start-up on frame 1, the banner on the others.
@@ -66,9 +71,13 @@ std::vector<StepFactory> GameMain::stepList() {
     return steps;
 }
 
-void GameMain::initEffectPlayer(rt::MovieClip&) {}
+void GameMain::initEffectPlayer(rt::MovieClip& root) {
+    EffectManager::init(root);
+}
 void GameMain::insertTipBar(rt::MovieClip&) {}
-void GameMain::wireStartControls(rt::MovieClip&) {}
+void GameMain::wireStartControls(rt::MovieClip& outMain) {
+    VolumeSlider::wire(outMain);
+}
 
 void GameMain::btnLinkHandler(BusEvent*) {
     rt::Log::write("more games");
@@ -157,10 +166,10 @@ void GameMain::bannerScript(int frame) {
         adMob->destroyAd();
 }
 
-void GameMain::activateSound(bool) {
+void GameMain::activateSound(bool on) {
     if (currentFrame() == 1)
         return;
-    // The sound controller's mute joins here when it is built.
+    MusicController::getInstance().muteSound(on ? 1 : 0);
 }
 
 void GameMain::titlePlay(std::function<void()> playNow) {

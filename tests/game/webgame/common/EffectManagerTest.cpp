@@ -59,7 +59,8 @@ TEST_F(EffectManagerTest, TheGoldEffectPlaysAtTheStageCentreAndBlocksClicksUntil
     EXPECT_EQ(gold->y(), 384);
     EXPECT_EQ(root->getChildAt(root->numChildren() - 1), EffectManager::blocker()) << "the blocker is on top";
 
-    for (int frame = 1; frame < 30; ++frame) {
+    // A new clip shows its first frame for one tick, then plays 29 more to its last.
+    for (int tick = 0; tick < 30; ++tick) {
         ASSERT_FALSE(clickReaches()) << "frame " << gold->currentFrame();
         ASSERT_FALSE(clickReaches({1279, 767})) << "the blocker covers the whole stage";
         runFrames(1);
@@ -99,7 +100,7 @@ TEST_F(EffectManagerTest, ASecondEffectKeepsTheBlockerUntilItTooHasEnded) {
     API::eventListener.send(GameType::EFFECT, EffectType::ADD_GOLD);
     runFrames(10);
     API::eventListener.send(GameType::EFFECT, EffectType::ADD_GOLD);
-    runFrames(19);
+    runFrames(20);
     EXPECT_EQ(effects().size(), 1u) << "the first has ended";
     EXPECT_FALSE(clickReaches({20, 20})) << "away from the second one's coin";
     runFrames(10);
