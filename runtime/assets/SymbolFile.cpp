@@ -131,6 +131,17 @@ private:
             t.labels.push_back(label);
             return true;
         }
+        if (verb == "stop") {
+            if (w.size() < 2)
+                return fail("\"stop FRAME ...\"");
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                int frame = 0;
+                if (!wholeNumber(w[i], frame) || frame < 1)
+                    return fail("\"stop FRAME ...\" with frames from 1");
+                t.stopFrames.push_back(frame);
+            }
+            return true;
+        }
         if (verb == "layer") {
             if (w.size() != 2 && !(w.size() == 4 && w[2] == "masks"))
                 return fail("\"layer NAME\" or \"layer NAME masks OTHER\"");

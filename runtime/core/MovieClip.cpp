@@ -52,6 +52,8 @@ void MovieClip::setTimeline(std::shared_ptr<const Timeline> timeline,
     m_library = std::move(library);
     m_frame = 1;
     m_scriptsPending = true;
+    if (m_timeline->stopsAt(1))
+        m_playing = false;
     constructFrame();
     onConstructed();
 }
@@ -122,6 +124,8 @@ void MovieClip::jumpTo(int frame, bool playAfter) {
 
 void MovieClip::showFrame(int frame) {
     m_frame = frame;
+    if (m_timeline->stopsAt(frame))
+        m_playing = false;
     removeEndedChildren();
     updatePersistingChildren();
     constructFrame();
@@ -135,6 +139,8 @@ void MovieClip::advancePlayhead() {
     if (!m_playing || totalFrames() <= 1 || m_bornInPhase == s_scriptPhases)
         return;
     m_frame = m_frame % totalFrames() + 1;
+    if (m_timeline->stopsAt(m_frame))
+        m_playing = false;
     if (!m_timeline->layers.empty() || !m_skipped.empty()) {
         removeEndedChildren();
         updatePersistingChildren();

@@ -61,6 +61,16 @@ struct Timeline {
     int totalFrames = 1;
     std::vector<FrameLabel> labels;
     std::vector<Layer> layers;
+    /// Frames where a playing clip stops by itself (the art's "stop here").
+    std::vector<int> stopFrames;
+
+    bool stopsAt(int frame) const {
+        for (int f : stopFrames) {
+            if (f == frame)
+                return true;
+        }
+        return false;
+    }
 
     /// The frame carrying `label`, or none.
     std::optional<int> frameOf(std::string_view label) const;

@@ -7,14 +7,22 @@
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/common/ItemConter.h"
+#include "game/webgame/common/MusicController.h"
+#include "game/webgame/common/ShareObjectManager.h"
 #include "runtime/assets/AssetLibrary.h"
+#include "runtime/audio/Audio.h"
+#include "runtime/audio/HeadlessAudioBackend.h"
+#include "runtime/io/Storage.h"
 #include "runtime/native/FileSaver.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/render/pictures/JpegCodec.h"
 #include "runtime/text/TextField.h"
 #include "tests/support/RuntimeFixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace game {
 namespace {
@@ -35,19 +43,41 @@ class GameShellTest : public rt::testing::RuntimeTest {
 protected:
     std::shared_ptr<rt::MovieClip> root;
     std::shared_ptr<OfferedFiles> files = std::make_shared<OfferedFiles>();
+    rt::HeadlessAudioBackend* sound = nullptr;
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("shell-" + std::to_string(::getpid()));
 
     void SetUp() override {
+        std::filesystem::remove_all(data);
+        rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data));
+        auto backend = std::make_unique<rt::HeadlessAudioBackend>();
+        sound = backend.get();
+        rt::installAudio(runtime, std::move(backend));
         registerGameClasses(library());
         const auto loaded = rt::assets::AssetLibrary::loadArt(ART_DIR, library());
         ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
+        rt::assets::AssetLibrary::loadSounds(SOUND_DIR, library());
         rt::FileSaver::install(files);
-        root = library().make<rt::MovieClip>("root");
-        ASSERT_TRUE(root);
-        stage().addChild(root);
+        startGame();
     }
     void TearDown() override {
         rt::FileSaver::install(nullptr);
         ItemConter::getHander()->remove();
+        rt::Audio::instance().install(nullptr);
+        std::filesystem::remove_all(data);
+    }
+    void startGame() {
+        if (root)
+            stage().removeChild(root.get());
+        root = library().make<rt::MovieClip>("root");
+        ASSERT_TRUE(root);
+        stage().addChild(root);
+    }
+    int plays(const std::string& name) const {
+        int n = 0;
+        for (const auto& a : sound->actions())
+            n += a.kind == rt::AudioAction::Kind::Play && a.name == name;
+        return n;
     }
     int run(const std::string& script) {
         std::string error;
@@ -87,6 +117,7 @@ TEST_F(GameShellTest, PlayOnTheTitleLeadsToTheCarChoiceWhichStartsAtCarOne) {
     EXPECT_EQ(run("frames 150\nclick stepMC.btnPlay\nframes 40\n"), 0); // past the white fade
     EXPECT_EQ(root->currentFrame(), 3);
     EXPECT_EQ(DataVo::petNo, 1);
+    EXPECT_EQ(plays("pop"), 1);
     EXPECT_EQ(run("click p10\nframes 1\n"), 0);
     EXPECT_EQ(DataVo::petNo, 10);
     EXPECT_EQ(root->getChildByNameAs<rt::MovieClip>("stepMC")->currentFrame(), 10);
@@ -117,8 +148,26 @@ TEST_F(GameShellTest, TheFinaleSavesAPictureWithoutItsButtonsAndReplayStartsTheT
     EXPECT_GT((there >> 16) & 0xFF, 150)
         << "the curtain or stage shows where the camera button was, not its blue";
 
+    const auto initsBefore = std::count(log.lines().begin(), log.lines().end(), "init");
     EXPECT_EQ(run("click btnReplay\nframes 2\n"), 0);
     EXPECT_EQ(root->currentFrame(), 2);
+    EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), "init"), initsBefore)
+        << "no second start routine";
+    EXPECT_TRUE(log.contains("[currentStep:] 1"));
+}
+
+TEST_F(GameShellTest, TheGoldTotalSurvivesARestart) {
+    ShareObjectManager::getInstance().setShareData("SCROE", rt::io::StoreValue::fromNumber(350));
+    // A new run: the stores are read again from the files.
+    rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data));
+    startGame();
+    runFrames(80);
+    API::eventListener.send(GameType::SKIP, BusData(13));
+    runFrames(2);
+    auto* gold = root->getChildByNameAs<rt::TextField>("txtGold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->text(), "350");
+    EXPECT_TRUE(std::filesystem::exists(data / "stores"));
 }
 
 } // namespace

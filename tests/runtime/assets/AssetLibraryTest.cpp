@@ -108,3 +108,25 @@ TEST(SymbolFileTest, KeysInheritAndMasksLink) {
 
 } // namespace
 } // namespace rt::assets
+
+namespace rt::assets {
+namespace {
+
+TEST_F(AssetLibraryTest, AClipStopsByItselfOnItsStopFrames) {
+    std::string error;
+    const auto s = SymbolFile::parse("symbol pop\nframes 4\nstop 3\n", "pop.sym", error);
+    ASSERT_TRUE(s) << error;
+    library().addClip("pop", s->timeline);
+    auto clip = library().make<MovieClip>("pop");
+    stage().addChild(clip);
+    runFrames(6);
+    EXPECT_EQ(clip->currentFrame(), 3);
+    EXPECT_FALSE(clip->isPlaying());
+    clip->gotoAndPlay(1);
+    runFrames(1);
+    EXPECT_EQ(clip->currentFrame(), 2) << "played on from a go-to";
+    EXPECT_FALSE(SymbolFile::parse("symbol pop\nstop 0\n", "pop.sym", error));
+}
+
+} // namespace
+} // namespace rt::assets
