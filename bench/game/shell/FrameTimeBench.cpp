@@ -1,0 +1,76 @@
+// Frame time of the game's screens, logic and drawing together, as a player sees them:
+// median and 99th percentile over 500 frames, and the process's peak memory.
+
+#include "game/app/GameClasses.h"
+#include "game/webgame/common/API.h"
+#include "game/webgame/common/GameType.h"
+#include "runtime/assets/AssetLibrary.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/MovieClip.h"
+#include "runtime/core/Runtime.h"
+#include "runtime/render/cairo/PainterRegistry.h"
+#include "runtime/render/cairo/Renderer.h"
+#include "runtime/text/TextField.h"
+#include "runtime/text/TextFieldPainter.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <chrono>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 500;
+
+/// Plays the game to a screen (1: title, 2: car choice, 13: finale), then times 500 frames.
+void BM_ScreenFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    const int step = int(state.range(0));
+    rt::render::registerPainter<rt::TextField>(
+        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    for (auto _ : state) {
+        rt::Runtime runtime;
+        game::registerGameClasses(runtime.library());
+        rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
+        auto root = runtime.library().make<rt::MovieClip>("root");
+        runtime.stage().addChild(root);
+        for (int i = 0; i < 80; ++i)
+            runtime.runVirtualFrame();
+        if (step > 1)
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
+        for (int i = 0; i < 60; ++i) // past the fade and the title's intro
+            runtime.runVirtualFrame();
+
+        rt::render::Renderer renderer;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
+        std::vector<double> times;
+        times.reserve(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            // The pointer wanders, as a child's finger does.
+            runtime.stage().pointerMove({640 + 400 * std::sin(i * 0.05), 384 + 250 * std::cos(i * 0.07)});
+            const auto start = std::chrono::steady_clock::now();
+            runtime.runVirtualFrame();
+            renderer.render(runtime.stage(), surface);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        cairo_surface_destroy(surface);
+        std::sort(times.begin(), times.end());
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ScreenFrames)
+    ->ArgNames({"step"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(13)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
