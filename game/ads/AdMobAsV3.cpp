@@ -13,6 +13,7 @@
 #include "runtime/core/Stage.h"
 #include "runtime/core/Timer.h"
 #include "runtime/core/Tweens.h"
+#include "runtime/native/AdExtension.h"
 #include "runtime/native/ExtensionRegistry.h"
 
 #include <cmath>
@@ -22,20 +23,10 @@ namespace game {
 
 namespace {
 
-// Context types, operations and notice codes of the advertising extension (docs/ads.md).
-constexpr const char* CONTEXT_ADMOB = "admob";
-constexpr const char* CONTEXT_BANNER = "banner";
-constexpr const char* CONTEXT_INTERSTITIAL = "interstitial";
-constexpr const char* CONTEXT_REWARDED = "rewarded";
-constexpr const char* SMART_BANNER = "SMART_BANNER";
+using namespace rt::ad_extension;
 
-constexpr const char* LOADED = "LOADED";
-constexpr const char* FAILED_TO_LOAD = "FAILED_TO_LOAD";
-constexpr const char* OPENED = "OPENED";
-constexpr const char* CLOSED = "CLOSED";
-constexpr const char* LEFT_APPLICATION = "LEFT_APPLICATION";
-constexpr const char* VIDEO_STARTED = "VIDEO_STARTED";
-constexpr const char* REWARDED = "REWARDED";
+// Context types, operations and notice codes of the advertising extension (docs/ads.md).
+constexpr const char* SMART_BANNER = "SMART_BANNER";
 
 /// Seconds of foreground time the loading screen stays up before an interstitial.
 constexpr double LOADING_SECONDS = 3;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/EventDispatcher.h"
+#include "runtime/native/AdExtension.h"
 #include "runtime/native/ExtensionContext.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
     static constexpr std::uint32_t SUB_BANNER_LINE_COLOR = 0xF4DE28;
 
     /// The id of the advertising extension in `rt::ExtensionRegistry` (operations in docs/ads.md).
-    static constexpr const char* EXTENSION_ID = "com.sudsworth.admob";
+    static constexpr const char* EXTENSION_ID = rt::ad_extension::ID;
 
     /// Interstitials shown in this run (never reset).
     static inline int interstialShowedUp = 0;

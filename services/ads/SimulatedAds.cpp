@@ -7,6 +7,7 @@
 #include "runtime/core/Shape.h"
 #include "runtime/core/Stage.h"
 #include "runtime/core/Tweens.h"
+#include "runtime/native/AdExtension.h"
 #include "runtime/native/ExtensionRegistry.h"
 #include "services/ads/SimulatedAdContext.h"
 #include "services/ads/TestAdArt.h"
@@ -20,14 +21,9 @@ namespace services {
 
 namespace {
 
+using namespace rt::ad_extension;
+
 // Notice codes (docs/ads.md).
-constexpr const char* LOADED = "LOADED";
-constexpr const char* FAILED_TO_LOAD = "FAILED_TO_LOAD";
-constexpr const char* OPENED = "OPENED";
-constexpr const char* CLOSED = "CLOSED";
-constexpr const char* LEFT_APPLICATION = "LEFT_APPLICATION";
-constexpr const char* VIDEO_STARTED = "VIDEO_STARTED";
-constexpr const char* REWARDED = "REWARDED";
 /// The service's code for a malformed request (a unit id not in its form).
 constexpr const char* INVALID_REQUEST = "1";
 

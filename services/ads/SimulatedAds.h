@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/EventDispatcher.h"
+#include "runtime/native/AdExtension.h"
 #include "runtime/native/ExtensionContext.h"
 #include "services/ads/SimulatedAdsOptions.h"
 
@@ -28,7 +29,7 @@ class SimulatedAdContext;
 class SimulatedAds : public std::enable_shared_from_this<SimulatedAds> {
 public:
     /// The id the extension is registered under.
-    static constexpr const char* EXTENSION_ID = "com.sudsworth.admob";
+    static constexpr const char* EXTENSION_ID = rt::ad_extension::ID;
     /// The name of the layer the adverts are drawn in, kept on top of the stage.
     static constexpr const char* LAYER_NAME = "simulatedAds";
 

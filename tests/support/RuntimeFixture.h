@@ -4,6 +4,7 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Shape.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,31 +12,6 @@
 #include <vector>
 
 namespace rt::testing {
-
-/// Collects every debug-log line while it lives (and keeps stderr quiet).
-class LogCapture {
-public:
-    LogCapture() {
-        Log::setEchoToStderr(false);
-        m_id = Log::addListener([this](std::string_view line) { m_lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        Log::removeListener(m_id);
-        Log::setEchoToStderr(true);
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-    bool contains(std::string_view part) const {
-        for (const auto& l : m_lines) {
-            if (l.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    int m_id = 0;
-    std::vector<std::string> m_lines;
-};
 
 /// A fresh runtime for every test, with helpers to make art and run frames.
 class RuntimeTest : public ::testing::Test {

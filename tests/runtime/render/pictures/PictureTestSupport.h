@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/LogCapture.h"
+
 // Helpers shared by the picture tests.
 
 #include "runtime/core/BitmapData.h"
@@ -56,32 +58,7 @@ inline BitmapData smoothPicture(int width, int height) {
     return b;
 }
 
-/// Collects log lines while alive and keeps them off stderr.
-class LogCapture {
-public:
-    LogCapture() {
-        Log::setEchoToStderr(false);
-        m_id = Log::addListener([this](std::string_view line) { m_lines.emplace_back(line); });
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    ~LogCapture() {
-        Log::removeListener(m_id);
-        Log::setEchoToStderr(true);
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-    bool contains(std::string_view text) const {
-        for (const auto& line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    void clear() { m_lines.clear(); }
-
-private:
-    int m_id = 0;
-    std::vector<std::string> m_lines;
-};
+using LogCapture = rt::testing::LogCapture;
 
 /// CRC-32 as PNG chunks use it.
 inline std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
