@@ -104,6 +104,23 @@ BENCHMARK(perlin)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The map of the watercolour filter: cells of 3 pixels, one octave, red only.
+void perlinSmallCells(benchmark::State& state) {
+    BitmapData b(kWidth, kHeight, true, 0x00FFFFFF);
+    const PerlinNoiseOptions options{.baseX = 3,
+                                     .baseY = 3,
+                                     .numOctaves = 1,
+                                     .randomSeed = 1,
+                                     .fractalNoise = true,
+                                     .channels = Channel::Red};
+    for (auto _ : state) {
+        perlinNoise(b, options);
+        benchmark::DoNotOptimize(b.data());
+    }
+    setCounters(state);
+}
+BENCHMARK(perlinSmallCells)->Unit(benchmark::kMillisecond);
+
 void displacement(benchmark::State& state) {
     auto map = std::make_shared<BitmapData>(kWidth, kHeight);
     noise(*map, {.randomSeed = 888888});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace rt::pictures {
 
@@ -105,50 +106,159 @@ double stitchedFrequency(double frequency, int size) {
     return frequency / low < high / frequency ? low : high;
 }
 
-struct Column {
-    int i;
-    int j;
-    float fraction;
-    float eased;
-};
-
-// Four floats in one register (GCC and Clang vector extension): one lane per output channel.
+// Four floats in one register (GCC and Clang vector extension), for a group of columns.
 using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
 
-// The gradients of up to four output channels at one lattice point, side by side, so one octave
-// is computed for all channels at once.
-struct PackedGradients {
-    Float4 x;
-    Float4 y;
+Float4 load(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store(float* p, Float4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+Float4 broadcast(float v) {
+    return Float4{v, v, v, v};
+}
+
+// Columns are done in strips of this many, so the cached terms of every channel and octave stay
+// in the processor caches while the rows go by.
+constexpr int kStrip = 128;
+// The cached terms are written this many columns at a time (one Float4).
+constexpr int kGroup = 4;
+
+// Everything about the columns for one octave: the selector values of each column's left and
+// right lattice columns, its position in the cell, and the runs of columns that share a cell.
+struct Columns {
+    std::vector<int> left;
+    std::vector<int> right;
+    std::vector<float> rx0; // the distance from the left lattice column
+    std::vector<float> rx1; // the same from the right one (negative)
+    std::vector<float> eased;
+    std::vector<int> runStart; // where each run of columns in one cell begins, then `width`
+
+    // The positions have room for a group of columns past the end.
+    explicit Columns(std::size_t size)
+        : left(size), right(size), rx0(size + kGroup), rx1(size + kGroup), eased(size) {}
 };
 
-// Adds one octave of one row into the sums (one lane per output channel).
-template <bool Fractal>
-void addOctave(const int* sel, const PackedGradients* gradients, const Column* columns, AxisSample row,
-               int width, float weight, Float4* sums) {
-    const float ry0 = row.fraction;
-    const float ry1 = ry0 - 1.0f;
-    const float sy = row.eased;
-    for (int x = 0; x < width; ++x) {
-        const Column c = columns[x];
-        const PackedGradients& g00 = gradients[sel[c.i + row.cell0]];
-        const PackedGradients& g10 = gradients[sel[c.j + row.cell0]];
-        const PackedGradients& g01 = gradients[sel[c.i + row.cell1]];
-        const PackedGradients& g11 = gradients[sel[c.j + row.cell1]];
-        const float rx0 = c.fraction;
-        const float rx1 = rx0 - 1.0f;
-        const Float4 u0 = rx0 * g00.x + ry0 * g00.y;
-        const Float4 v0 = rx1 * g10.x + ry0 * g10.y;
-        const Float4 a = u0 + c.eased * (v0 - u0);
-        const Float4 u1 = rx0 * g01.x + ry1 * g01.y;
-        const Float4 v1 = rx1 * g11.x + ry1 * g11.y;
-        const Float4 b = u1 + c.eased * (v1 - u1);
-        Float4 value = a + sy * (b - a);
-        if constexpr (!Fractal)
-            value = reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7FFFFFFF); // |value|
-        sums[x] += value * weight;
+// The terms of one octave of one channel over a strip that depend on the lattice row pair only:
+// the x half of each corner's dot product and the y gradients. Rows in the same cell reuse them,
+// and only the y half and the blends are computed per pixel.
+class StripCorners {
+public:
+    // True when the terms were made for this pair of lattice rows.
+    bool holds(const AxisSample& row) const {
+        return m_valid && m_cell0 == row.cell0 && m_cell1 == row.cell1;
     }
+
+    void fill(const int* sel, const Gradient* gradients, const Columns& columns, int x0, int count,
+              const AxisSample& row) {
+        // The first run that reaches into the strip.
+        auto run = std::upper_bound(columns.runStart.begin(), columns.runStart.end(), x0) - 1;
+        for (int start = x0; start < x0 + count; ++run) {
+            const int end = std::min(run[1], x0 + count);
+            const auto first = std::size_t(start);
+            const Gradient g00 = gradients[sel[columns.left[first] + row.cell0]];
+            const Gradient g10 = gradients[sel[columns.right[first] + row.cell0]];
+            const Gradient g01 = gradients[sel[columns.left[first] + row.cell1]];
+            const Gradient g11 = gradients[sel[columns.right[first] + row.cell1]];
+            const Float4 y00 = broadcast(g00.y);
+            const Float4 y10 = broadcast(g10.y);
+            const Float4 y01 = broadcast(g01.y);
+            const Float4 y11 = broadcast(g11.y);
+            // Four columns at a time; the last group may write past the run (and past the strip
+            // into the padding), which the next run overwrites or nobody reads.
+            for (int x = start; x < end; x += kGroup) {
+                const Float4 rx0 = load(columns.rx0.data() + x);
+                const Float4 rx1 = load(columns.rx1.data() + x);
+                const auto k = std::size_t(x - x0);
+                store(&m_x00[k], rx0 * g00.x);
+                store(&m_x10[k], rx1 * g10.x);
+                store(&m_x01[k], rx0 * g01.x);
+                store(&m_x11[k], rx1 * g11.x);
+                store(&m_y00[k], y00);
+                store(&m_y10[k], y10);
+                store(&m_y01[k], y01);
+                store(&m_y11[k], y11);
+            }
+            start = end;
+        }
+        m_cell0 = row.cell0;
+        m_cell1 = row.cell1;
+        m_valid = true;
+    }
+
+    void invalidate() { m_valid = false; }
+
+    // Adds this octave of one row, times `weight`, into `sums` (or starts them when `First`): the
+    // corners' dot products blended along x with the eased column positions, then along y.
+    template <bool Fractal, bool First>
+    void add(const AxisSample& row, float weight, const float* eased, int count, float* sums) const {
+        const float ry0 = row.fraction;
+        const float ry1 = ry0 - 1.0f;
+        const float sy = row.eased;
+        for (int k = 0; k < count; ++k) {
+            const float u0 = m_x00[k] + ry0 * m_y00[k];
+            const float v0 = m_x10[k] + ry0 * m_y10[k];
+            const float a = u0 + eased[k] * (v0 - u0);
+            const float u1 = m_x01[k] + ry1 * m_y01[k];
+            const float v1 = m_x11[k] + ry1 * m_y11[k];
+            const float b = u1 + eased[k] * (v1 - u1);
+            float value = a + sy * (b - a);
+            if constexpr (!Fractal)
+                value = std::fabs(value);
+            sums[k] = (First ? 0.0f : sums[k]) + value * weight;
+        }
+    }
+
+private:
+    std::array<float, kStrip + kGroup> m_x00{};
+    std::array<float, kStrip + kGroup> m_x10{};
+    std::array<float, kStrip + kGroup> m_x01{};
+    std::array<float, kStrip + kGroup> m_x11{};
+    std::array<float, kStrip + kGroup> m_y00{};
+    std::array<float, kStrip + kGroup> m_y10{};
+    std::array<float, kStrip + kGroup> m_y01{};
+    std::array<float, kStrip + kGroup> m_y11{};
+    int m_cell0 = 0;
+    int m_cell1 = 0;
+    bool m_valid = false;
+};
+
+// Turns a channel's sums into its byte at `shift` and puts it into the pixels: over `base` for the
+// first channel, ORed into what is there for the others.
+template <bool Fractal, bool First>
+void pack(const float* sums, int count, int shift, std::uint32_t base, std::uint32_t* out) {
+    for (int k = 0; k < count; ++k) {
+        const float s = sums[k];
+        const auto v = std::uint32_t(px::clampRound(Fractal ? (s * 255.0f + 255.0f) * 0.5f : s * 255.0f));
+        out[k] = (First ? base : out[k]) | v << shift;
+    }
+}
+
+// One row of one channel over a strip: every octave, weighted, summed into `sums`.
+template <bool Fractal>
+void noiseRow(std::vector<StripCorners>::iterator corners, const std::vector<Columns>& columns,
+              const AxisSample* rows, std::size_t rowStride, const int* sel, const Gradient* gradients,
+              int x0, int count, float* sums) {
+    float weight = 1.0f;
+    for (std::size_t o = 0; o < columns.size(); ++o) {
+        const AxisSample& row = rows[o * rowStride];
+        StripCorners& c = corners[std::ptrdiff_t(o)];
+        if (!c.holds(row))
+            c.fill(sel, gradients, columns[o], x0, count, row);
+        const float* eased = columns[o].eased.data() + x0;
+        if (o == 0)
+            c.add<Fractal, true>(row, weight, eased, count, sums);
+        else
+            c.add<Fractal, false>(row, weight, eased, count, sums);
+        weight *= 0.5f;
+    }
+    if (columns.empty())
+        std::fill_n(sums, count, 0.0f);
 }
 
 double clampOffset(double v) {
@@ -190,84 +300,93 @@ void perlinNoise(BitmapData& bitmap, const PerlinNoiseOptions& options) {
         offsets[o] = {clampOffset(options.offsets[o].x), clampOffset(options.offsets[o].y)};
 
     // Everything that depends only on the column, for every octave.
-    std::vector<Column> columns(std::size_t(octaves) * std::size_t(width));
+    std::vector<Columns> columns;
+    columns.reserve(std::size_t(octaves));
     for (int o = 0; o < octaves; ++o) {
+        Columns& c = columns.emplace_back(std::size_t(width));
         const double scale = frequencyX * double(std::int64_t(1) << o);
         for (int x = 0; x < width; ++x) {
             const AxisSample s = sampleAxis((x + offsets[std::size_t(o)].x) * scale,
                                             stitch ? &stitchX[std::size_t(o)] : nullptr);
-            columns[std::size_t(o) * std::size_t(width) + std::size_t(x)] = {
-                lattice.selector[std::size_t(s.cell0)], lattice.selector[std::size_t(s.cell1)], s.fraction,
-                s.eased};
+            c.left[std::size_t(x)] = lattice.selector[std::size_t(s.cell0)];
+            c.right[std::size_t(x)] = lattice.selector[std::size_t(s.cell1)];
+            c.rx0[std::size_t(x)] = s.fraction;
+            c.rx1[std::size_t(x)] = s.fraction - 1.0f;
+            c.eased[std::size_t(x)] = s.eased;
+            if (x == 0 || c.left[std::size_t(x)] != c.left[std::size_t(x) - 1] ||
+                c.right[std::size_t(x)] != c.right[std::size_t(x) - 1])
+                c.runStart.push_back(x);
         }
+        c.runStart.push_back(width);
+    }
+    // And on the row.
+    std::vector<AxisSample> rows(std::size_t(octaves) * std::size_t(height));
+    for (int o = 0; o < octaves; ++o) {
+        const double scale = frequencyY * double(std::int64_t(1) << o);
+        for (int y = 0; y < height; ++y)
+            rows[std::size_t(o) * std::size_t(height) + std::size_t(y)] = sampleAxis(
+                (y + offsets[std::size_t(o)].y) * scale, stitch ? &stitchY[std::size_t(o)] : nullptr);
     }
 
     // Which gradient set feeds which output channel.
-    std::array<int, 4> channels{};
-    std::array<int, 4> shifts{};
-    int channelCount = 0;
-    const auto want = [&](Channel channel, int gradientSet) {
-        channels[std::size_t(channelCount)] = gradientSet;
-        shifts[std::size_t(channelCount)] = channelShift(channel);
-        ++channelCount;
+    struct Output {
+        int gradientSet;
+        int shift;
     };
+    std::vector<Output> outputs;
     const bool grey = options.grayScale;
     if (grey) {
-        want(Channel::Red, 0);
+        outputs.push_back({0, channelShift(Channel::Red)});
     } else {
         if (options.channels.has(Channel::Red))
-            want(Channel::Red, 0);
+            outputs.push_back({0, channelShift(Channel::Red)});
         if (options.channels.has(Channel::Green))
-            want(Channel::Green, 1);
+            outputs.push_back({1, channelShift(Channel::Green)});
         if (options.channels.has(Channel::Blue))
-            want(Channel::Blue, 2);
+            outputs.push_back({2, channelShift(Channel::Blue)});
     }
     const bool wantAlpha = options.channels.has(Channel::Alpha);
     if (wantAlpha)
-        want(Channel::Alpha, 3);
-
-    std::vector<PackedGradients> packed(kTableSize, PackedGradients{Float4{0, 0, 0, 0}, Float4{0, 0, 0, 0}});
-    for (int n = 0; n < channelCount; ++n) {
-        const auto& set = lattice.gradient[std::size_t(channels[std::size_t(n)])];
-        for (std::size_t i = 0; i < packed.size(); ++i) {
-            packed[i].x[n] = set[i].x;
-            packed[i].y[n] = set[i].y;
-        }
-    }
-    std::vector<Float4> sums(static_cast<std::size_t>(width));
+        outputs.push_back({3, channelShift(Channel::Alpha)});
 
     const bool fractal = options.fractalNoise;
     // Alpha 255 unless alpha noise was asked for on a transparent bitmap.
     const std::uint32_t baseAlpha = wantAlpha && bitmap.transparent() ? 0 : 0xFF000000;
-    for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), Float4{0, 0, 0, 0});
-        float weight = 1.0f;
-        for (int o = 0; o < octaves; ++o) {
-            const double scale = frequencyY * double(std::int64_t(1) << o);
-            const AxisSample row = sampleAxis((y + offsets[std::size_t(o)].y) * scale,
-                                              stitch ? &stitchY[std::size_t(o)] : nullptr);
-            const Column* cols = columns.data() + std::ptrdiff_t(o) * width;
-            if (fractal)
-                addOctave<true>(lattice.selector.data(), packed.data(), cols, row, width, weight,
-                                sums.data());
-            else
-                addOctave<false>(lattice.selector.data(), packed.data(), cols, row, width, weight,
-                                 sums.data());
-            weight *= 0.5f;
-        }
-        std::uint32_t* out = bitmap.data() + std::ptrdiff_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t p = baseAlpha;
-            const Float4 sum = sums[std::size_t(x)];
-            for (int n = 0; n < channelCount; ++n) {
-                const float s = sum[n];
-                const auto v =
-                    std::uint32_t(px::clampRound(fractal ? (s * 255.0f + 255.0f) * 0.5f : s * 255.0f));
-                p |= v << shifts[std::size_t(n)];
+    const int* sel = lattice.selector.data();
+    // One set of cached corner terms per channel and octave, channel by channel.
+    std::vector<StripCorners> corners(outputs.size() * std::size_t(octaves));
+    std::array<float, kStrip> sums{};
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
+        const int count = std::min(kStrip, width - x0);
+        for (StripCorners& c : corners)
+            c.invalidate();
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* out = bitmap.data() + std::ptrdiff_t(y) * width + x0;
+            if (outputs.empty())
+                std::fill_n(out, count, baseAlpha);
+            for (std::size_t n = 0; n < outputs.size(); ++n) {
+                const Gradient* gradients = lattice.gradient[std::size_t(outputs[n].gradientSet)].data();
+                const auto layers = corners.begin() + std::ptrdiff_t(n * std::size_t(octaves));
+                const AxisSample* row = rows.data() + y;
+                const auto stride = std::size_t(height);
+                if (fractal)
+                    noiseRow<true>(layers, columns, row, stride, sel, gradients, x0, count, sums.data());
+                else
+                    noiseRow<false>(layers, columns, row, stride, sel, gradients, x0, count, sums.data());
+                const int shift = outputs[n].shift;
+                if (fractal && n == 0)
+                    pack<true, true>(sums.data(), count, shift, baseAlpha, out);
+                else if (fractal)
+                    pack<true, false>(sums.data(), count, shift, baseAlpha, out);
+                else if (n == 0)
+                    pack<false, true>(sums.data(), count, shift, baseAlpha, out);
+                else
+                    pack<false, false>(sums.data(), count, shift, baseAlpha, out);
             }
-            if (grey)
-                p |= ((p >> 16) & 0xFF) * 0x0101; // green and blue copy the grey in red
-            out[x] = p;
+            if (grey) {
+                for (int k = 0; k < count; ++k)
+                    out[k] |= ((out[k] >> 16) & 0xFF) * 0x0101; // green and blue copy the grey in red
+            }
         }
     }
     bitmap.touch();

@@ -158,6 +158,22 @@ std::shared_ptr<BitmapData> displaceFromTarget(const BitmapData& bitmap, int tar
     return out;
 }
 
+// The displacement maps of the watercolour and diffusion filters live for one call and are
+// overwritten whole by the noise that makes them, so each thread keeps its last one for the next
+// call of the same size instead of paying for a fresh picture's memory every time. Large pictures
+// are not kept.
+std::shared_ptr<BitmapData> scratchMap(int width, int height) {
+    constexpr std::int64_t kMaxKeptPixels = 2048 * 2048;
+    thread_local std::shared_ptr<BitmapData> kept;
+    const bool reusable =
+        kept != nullptr && kept.use_count() == 1 && kept->width() == width && kept->height() == height;
+    if (reusable)
+        return kept;
+    auto map = std::make_shared<BitmapData>(width, height, true, 0x00FFFFFF);
+    kept = std::int64_t(width) * height <= kMaxKeptPixels ? map : nullptr;
+    return map;
+}
+
 std::shared_ptr<BitmapData> displaceByMap(const BitmapData& bitmap, std::shared_ptr<const BitmapData> map,
                                           double scaleX, double scaleY) {
     rt::pictures::DisplacementMapFilter filter;
@@ -386,7 +402,7 @@ std::shared_ptr<BitmapData> DisplayObjectFilter::sketchFilter(const BitmapData& 
 
 std::shared_ptr<BitmapData> DisplayObjectFilter::waterColorFilter(const BitmapData& bitmap, double scaleX,
                                                                   double scaleY) {
-    auto map = std::make_shared<BitmapData>(bitmap.width(), bitmap.height(), true, 0x00FFFFFF);
+    auto map = scratchMap(bitmap.width(), bitmap.height());
     rt::pictures::PerlinNoiseOptions options;
     options.baseX = 3;
     options.baseY = 3;
@@ -402,7 +418,7 @@ std::shared_ptr<BitmapData> DisplayObjectFilter::waterColorFilter(const BitmapDa
 
 std::shared_ptr<BitmapData> DisplayObjectFilter::diffuseFilter(const BitmapData& bitmap, double scaleX,
                                                                double scaleY) {
-    auto map = std::make_shared<BitmapData>(bitmap.width(), bitmap.height(), true, 0x00FFFFFF);
+    auto map = scratchMap(bitmap.width(), bitmap.height());
     rt::pictures::NoiseOptions options;
     options.randomSeed = 888888;
     options.low = 0;

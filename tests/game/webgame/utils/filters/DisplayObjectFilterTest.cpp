@@ -334,6 +334,32 @@ TEST(DiffuseFilter, MovesPixelsByTheRedOfRandomNoiseSeeded888888) {
     expectDisplacedByRed(source, map, *Filter::diffuseFilter(source, 9, 20), 9, 20);
 }
 
+// Both filters keep their map for the next call of the same size: every call must still move by
+// its own noise, and a result already handed out must not change.
+TEST(WaterColorFilter, CallsOfTheSameSizeEachSeeTheirOwnMap) {
+    const BitmapData source = randomPicture(150, 90, 3);
+    BitmapData perlinMap(150, 90, true, 0x00FFFFFF);
+    rt::pictures::perlinNoise(perlinMap, {.baseX = 3,
+                                          .baseY = 3,
+                                          .numOctaves = 1,
+                                          .randomSeed = 1,
+                                          .fractalNoise = true,
+                                          .channels = rt::pictures::Channel::Red});
+    BitmapData randomMap(150, 90, true, 0x00FFFFFF);
+    rt::pictures::noise(randomMap, {.randomSeed = 888888});
+
+    const auto first = Filter::waterColorFilter(source, 20, 30);
+    const std::vector<std::uint32_t> firstPixels = pixelsOf(*first);
+    const auto diffused = Filter::diffuseFilter(source, 20, 30);
+    Filter::waterColorFilter(whereAmI(20, 16), 40, 90); // another size in between
+    const auto second = Filter::waterColorFilter(source, 20, 30);
+
+    expectDisplacedByRed(source, perlinMap, *first, 20, 30);
+    expectDisplacedByRed(source, randomMap, *diffused, 20, 30);
+    EXPECT_EQ(pixelsOf(*first), firstPixels);
+    EXPECT_EQ(pixelsOf(*second), firstPixels);
+}
+
 TEST(DiffuseFilter, ScaleZeroMovesNothing) {
     const BitmapData source = whereAmI(6, 5);
     EXPECT_EQ(pixelsOf(*Filter::diffuseFilter(source, 0, 0)), pixelsOf(source));
