@@ -4,6 +4,13 @@
 #include "game/webgame/common/MusicButton.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
 #include "game/webgame/commonLink/ProgressBar.h"
+#include "game/webgame/commonLink/component/Bubble.h"
+#include "game/webgame/commonLink/component/Drip.h"
+#include "game/webgame/commonLink/component/IBox.h"
+#include "game/webgame/commonLink/component/Waterstain.h"
+#include "game/webgame/commonLink/props/Shower.h"
+#include "game/webgame/commonLink/props/Sponge.h"
+#include "game/webgame/commonLink/props/Towel.h"
 #include "game/webgame/component/Slider.h"
 
 namespace game {
@@ -14,6 +21,13 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<ProgressBar>("ProgressBar");
     library.registerClass<MusicButton>("MusicButton");
     library.registerClass<Slider>("Slider");
+    library.registerClass<Sponge>("Sponge");
+    library.registerClass<Shower>("Shower");
+    library.registerClass<Towel>("Towel");
+    library.registerClass<Bubble>("Bubble");
+    library.registerClass<Waterstain>("Waterstain");
+    library.registerClass<Drip>("Drip");
+    library.registerClass<TouchBox>("TouchBox");
 }
 
 } // namespace game

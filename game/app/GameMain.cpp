@@ -3,6 +3,10 @@
 #include "game/ads/AdMobAsV3.h"
 #include "game/steps/GameStep1.h"
 #include "game/steps/GameStep12.h"
+#include "game/steps/GameStep2.h"
+#include "game/steps/GameStep3.h"
+#include "game/steps/GameStep4.h"
+#include "game/steps/GameStep5.h"
 #include "game/steps/HomeGameStep.h"
 #include "game/webgame/common/EffectManager.h"
 #include "game/webgame/common/MusicController.h"
@@ -67,6 +71,10 @@ std::vector<StepFactory> GameMain::stepList() {
     std::vector<StepFactory> steps(14);
     steps[1] = stepOf<HomeGameStep>();
     steps[2] = stepOf<GameStep1>();
+    steps[3] = stepOf<GameStep2>();
+    steps[4] = stepOf<GameStep3>();
+    steps[5] = stepOf<GameStep4>();
+    steps[6] = stepOf<GameStep5>();
     steps[13] = stepOf<GameStep12>();
     return steps;
 }

@@ -6,6 +6,7 @@
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/commonLink/component/Bubble.h"
 #include "game/webgame/commonLink/component/IBox.h"
+#include "game/webgame/gameHelp/ShakeHelp.h"
 #include "game/webgame/utils/WholeNumber.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
@@ -82,7 +83,7 @@ void GameStep3::play(rt::MovieClip& main) {
     CursorManager::getInstance().addHandsItem(m_sponge);
     if (m_pet)
         m_eventMap.addListener(*m_pet, rt::Event::ENTER_FRAME, this, &GameStep3::__enterFrame);
-    m_sway.attach(m_sponge);
+    ShakeHelp::getInstance().setShakeData(m_sponge.get());
 }
 
 void GameStep3::__enterFrame(rt::Event&) {
@@ -164,7 +165,7 @@ void GameStep3::dispose() {
     NormalBaseGameStep::dispose();
     if (m_pet)
         m_eventMap.removeListener(*m_pet, rt::Event::ENTER_FRAME, this, &GameStep3::__enterFrame);
-    m_sway.stop();
+    ShakeHelp::getInstance().stop();
 }
 
 } // namespace game

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/steps/base/NormalBaseGameStep.h"
-#include "game/webgame/commonLink/props/PendulumSway.h"
 #include "game/webgame/commonLink/props/Sponge.h"
 
 #include <memory>
@@ -47,7 +46,6 @@ private:
     bool m_completed = false;
     bool m_reportedNoBubble = false;
     /// Stands in for the shared sway aid of held tools.
-    PendulumSway m_sway{0.8, 0.4};
     std::mt19937 m_random{std::random_device{}()};
 };
 

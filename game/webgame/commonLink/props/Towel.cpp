@@ -13,7 +13,8 @@ constexpr double kStillSpeed = 10;
 } // namespace
 
 void Towel::onConstructed() {
-    m_sway.reset(x());
+    m_sway = PendulumSway{PendulumSway::TOWEL};
+    m_sway.setAnchor(x());
     m_lastX = x();
     m_lastY = y();
     addEventListener(rt::Event::ENTER_FRAME, this, &Towel::__enterFrame);
@@ -23,7 +24,8 @@ void Towel::onConstructed() {
 
 void Towel::__addedToStage(rt::Event&) {
     // The art places the tool after making it: start from where it is placed.
-    m_sway.reset(x());
+    m_sway = PendulumSway{PendulumSway::TOWEL};
+    m_sway.setAnchor(x());
     m_lastX = x();
     m_lastY = y();
 }

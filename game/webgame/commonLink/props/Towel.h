@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/webgame/commonLink/props/PendulumSway.h"
+#include "game/webgame/gameHelp/PendulumSway.h"
 #include "game/webgame/interfaces/IDispose.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/MovieClip.h"
@@ -35,7 +35,7 @@ private:
     void __addedToStage(rt::Event& event);
     void __removedFromStage(rt::Event& event);
 
-    PendulumSway m_sway{0.1, 0.4, 2};
+    PendulumSway m_sway{PendulumSway::TOWEL};
     int m_rubs = 0;
     double m_lastX = 0;
     double m_lastY = 0;
