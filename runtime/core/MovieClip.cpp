@@ -298,7 +298,12 @@ void MovieClip::updatePersistingChildren() {
         const auto& spans = layers[std::size_t(p->layer)].spans;
         if (p->span < 0 || p->span >= int(spans.size()))
             continue;
-        const KeyframeState state = spans[std::size_t(p->span)].stateAt(m_frame);
+        const Span& span = spans[std::size_t(p->span)];
+        // Like the art's placements, only a keyframe or a motion tween moves a child: frames in
+        // between leave it as it is.
+        if (!span.placesOn(m_frame))
+            continue;
+        const KeyframeState state = span.stateAt(m_frame);
         child->applyTimelineState(state.matrix, state.alpha, state.color);
     }
 }
@@ -321,7 +326,10 @@ void MovieClip::constructFrame() {
         child->setName(span->name);
         child->setPlacement(TimelinePlacement{this, li, si, li, false});
         const KeyframeState state = span->stateAt(m_frame);
-        child->applyTimelineState(state.matrix, state.alpha, state.color);
+        // A placement without opacity or colour leaves what the child's class chose for them.
+        const bool plainColour = state.alpha == 1 && state.color.isIdentity();
+        child->applyTimelineState(state.matrix, plainColour ? child->alpha() : state.alpha,
+                                  plainColour ? child->colorTransform() : state.color);
         insertByDepth(std::move(child), li);
         built = true;
     }

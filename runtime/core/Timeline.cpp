@@ -48,6 +48,17 @@ KeyframeState Span::stateAt(int frame) const {
     return s;
 }
 
+bool Span::placesOn(int frame) const {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].frame == frame)
+            return true;
+        const bool nextAfter = i + 1 < keys.size() && keys[i + 1].frame > frame;
+        if (keys[i].frame < frame && nextAfter)
+            return keys[i].tween;
+    }
+    return false;
+}
+
 const Span* Layer::spanAt(int frame, int* index) const {
     for (std::size_t i = 0; i < spans.size(); ++i) {
         if (spans[i].first <= frame && frame <= spans[i].last) {

@@ -39,6 +39,8 @@ struct Span {
 
     /// The state at `frame`, tweened between keyframes where asked.
     KeyframeState stateAt(int frame) const;
+    /// True when `frame` is one of the span's keyframes or lies inside a motion tween.
+    bool placesOn(int frame) const;
 };
 
 struct Layer {

@@ -215,3 +215,32 @@ TEST_F(MovieClipTest, AClipRunsItsFirstFrameScriptOnceOnOrOffTheStage) {
 
 } // namespace
 } // namespace rt
+
+namespace rt {
+namespace {
+
+struct FadedAtBirth : MovieClip {
+    FadedAtBirth() { setAlpha(0); }
+};
+
+TEST_F(MovieClipTest, OnlyKeyframesAndTweensPlaceAChildAndPlainPlacementsKeepTheClassesOpacity) {
+    auto t = std::make_shared<Timeline>();
+    t->totalFrames = 4;
+    Layer l;
+    l.spans.push_back(span("Faded", "drop", 1, 4, 10));
+    t->layers = {l};
+    library().registerClass<FadedAtBirth>("Faded");
+    library().addClip("holderOfDrops", t);
+    auto holder = library().make<MovieClip>("holderOfDrops");
+    stage().addChild(holder);
+    DisplayObject* drop = holder->getChildByName("drop");
+    ASSERT_NE(drop, nullptr);
+    EXPECT_DOUBLE_EQ(drop->alpha(), 0) << "the placement says nothing of opacity";
+    EXPECT_DOUBLE_EQ(drop->x(), 10);
+    drop->setAlpha(0.5);
+    holder->gotoAndStop(3); // no keyframe there
+    EXPECT_DOUBLE_EQ(drop->alpha(), 0.5);
+}
+
+} // namespace
+} // namespace rt
