@@ -9,19 +9,32 @@ namespace rt {
 
 namespace {
 
-/// What a subtree says about a point: not hit, or hit with the object to send events to.
-/// A hit without a target (a shape, or an object that is not mouse-enabled) goes to the nearest
-/// ancestor that may be a target.
+/// What a subtree says about a point.
 struct Pick {
-    bool hit = false;
+    enum class Kind {
+        Miss,      ///< nothing there
+        Target,    ///< `target` takes the event
+        Drawing,   ///< plain drawing (a shape, a bitmap): its container takes the event
+        Propagate, ///< an object that may not be a target: its parent takes the event, unless
+                   ///< something below answers
+    };
+    Kind kind = Kind::Miss;
     InteractiveObject* target = nullptr;
 };
+
+/// The container itself, when it may be a target, else its parent.
+Pick containerAnswers(DisplayObjectContainer& container) {
+    if (container.mouseEnabled())
+        return {Pick::Kind::Target, &container};
+    return {Pick::Kind::Propagate, nullptr};
+}
 
 Pick pick(DisplayObject& object, Point local, Point stagePoint) {
     if (!object.visible() || object.isMask() || !object.maskAllows(stagePoint))
         return {};
     auto* interactive = object.asInteractive();
     auto* container = object.asContainer();
+    bool propagated = false;
     if (container) {
         const auto& children = container->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -30,20 +43,29 @@ Pick pick(DisplayObject& object, Point local, Point stagePoint) {
             if (!inverse)
                 continue;
             const Pick below = pick(child, inverse->apply(local), stagePoint);
-            if (!below.hit)
-                continue;
-            if (below.target && container->mouseChildren())
-                return below;
-            // Plain drawing, or children that may not be targets: the container answers for them,
-            // or, when it may not be a target either, the nearest ancestor that may.
-            return {true, container->mouseEnabled() ? container : nullptr};
+            switch (below.kind) {
+            case Pick::Kind::Miss:
+                break;
+            case Pick::Kind::Target:
+                return container->mouseChildren() ? below : containerAnswers(*container);
+            case Pick::Kind::Drawing:
+                return containerAnswers(*container);
+            case Pick::Kind::Propagate:
+                // A child that may not be a target lets the objects below it answer first.
+                propagated = true;
+                break;
+            }
         }
     }
-    if (!object.hitTestContent(local))
-        return {};
-    if (interactive && interactive->mouseEnabled())
-        return {true, interactive};
-    return {true, nullptr};
+    if (object.hitTestContent(local)) {
+        if (!interactive)
+            return {Pick::Kind::Drawing, nullptr};
+        return interactive->mouseEnabled() ? Pick{Pick::Kind::Target, interactive}
+                                           : Pick{Pick::Kind::Propagate, nullptr};
+    }
+    if (propagated)
+        return containerAnswers(*container);
+    return {};
 }
 
 /// The chain from `object` up to (not including) the stage.
@@ -100,8 +122,10 @@ InteractiveObject* Stage::objectUnder(Point p) {
         if (!inverse)
             continue;
         const Pick result = pick(child, inverse->apply(p), p);
-        if (result.hit)
-            return result.target ? result.target : this;
+        if (result.kind == Pick::Kind::Target)
+            return result.target;
+        if (result.kind != Pick::Kind::Miss && result.kind != Pick::Kind::Propagate)
+            return this;
     }
     return this;
 }

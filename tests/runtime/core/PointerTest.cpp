@@ -88,6 +88,16 @@ TEST_F(PointerTest, MouseEnabledAndMouseChildrenChooseTheTarget) {
     }
 }
 
+TEST_F(PointerTest, AnOverlayThatMayNotBeATargetLetsTheObjectBelowAnswer) {
+    auto cursor = box(200, 100, 200); // a held tool following the finger, over "right"
+    cursor->setName("tool");
+    cursor->setMouseEnabled(false);
+    cursor->setMouseChildren(false);
+    stage().addChild(cursor);
+    EXPECT_EQ(stage().objectUnder({250, 150})->name(), "right");
+    EXPECT_EQ(stage().objectUnder({350, 250})->name(), "stage") << "nothing below it there";
+}
+
 TEST_F(PointerTest, InvisibleAndMaskedAreasAreNotHit) {
     right->setVisible(false);
     EXPECT_EQ(stage().objectUnder({250, 150})->name(), "stage");
