@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace game {
@@ -169,6 +171,29 @@ TEST_F(GameShellTest, TheGoldTotalSurvivesARestart) {
     EXPECT_EQ(gold->text(), "350");
     EXPECT_TRUE(std::filesystem::exists(data / "stores"));
 }
+
+/// Car models for the play-through from the title to the end of the dry step.
+class WashPlayThroughTest : public GameShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WashPlayThroughTest, EveryScreenFromTheTitleToTheDryStepIsCompletedAndGoldGrows) {
+    const int model = GetParam();
+    std::ifstream file(std::string(SCRIPTS_DIR) + "/wash-car" + std::to_string(model) + ".txt");
+    ASSERT_TRUE(file);
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(run(script), 0);
+    EXPECT_EQ(DataVo::petNo, model);
+    for (int step = 3; step <= 6; ++step)
+        EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;
+    EXPECT_EQ(root->currentFrame(), 8) << "on past the dry step";
+    // Each washing screen was done fast enough for the best grade: 200 gold each.
+    const auto gold = ShareObjectManager::getInstance().getShareData("SCROE");
+    ASSERT_TRUE(gold);
+    EXPECT_EQ(gold->toText(), "600");
+    for (const char* sound : {"broom", "sponge", "shower", "towel", "addGoldSound"})
+        EXPECT_GT(plays(sound), 0) << sound;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCars, WashPlayThroughTest, ::testing::Values(3, 6, 9));
 
 } // namespace
 } // namespace game
