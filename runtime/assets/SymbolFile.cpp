@@ -215,6 +215,8 @@ private:
         for (std::size_t i = 3; i < w.size(); ++i) {
             if (w[i].rfind("name=", 0) == 0 && w[i].size() > 5)
                 s.name = w[i].substr(5);
+            else if (w[i] == "cache")
+                s.cacheAsBitmap = true;
             else
                 return fail("unknown span option \"" + w[i] + "\"");
         }

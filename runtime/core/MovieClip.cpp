@@ -324,6 +324,8 @@ void MovieClip::constructFrame() {
             continue;
         }
         child->setName(span->name);
+        if (span->cacheAsBitmap)
+            child->setCacheAsBitmap(true);
         child->setPlacement(TimelinePlacement{this, li, si, li, false});
         const KeyframeState state = span->stateAt(m_frame);
         // A placement without opacity or colour leaves what the child's class chose for them.

@@ -28,8 +28,9 @@ struct Keyframe {
 /// One instance's life on a layer: from `first` to `last` (1-based, inclusive) it is the same
 /// object, keeping its state and whatever code did to it.
 struct Span {
-    std::string symbol; ///< library symbol it is made from
-    std::string name;   ///< instance name, may be empty
+    std::string symbol;         ///< library symbol it is made from
+    std::string name;           ///< instance name, may be empty
+    bool cacheAsBitmap = false; ///< the instance is drawn as one cached picture (many small still parts)
     int first = 1;
     int last = 1;
     std::vector<Keyframe> keys; ///< sorted by frame, the first at `first`

@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <sys/resource.h>
 #include <vector>
 
@@ -72,5 +74,59 @@ BENCHMARK(BM_ScreenFrames)
     ->Arg(13)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// The foam screen with 2,000 bubbles already made while the sponge makes more (0), and the
+/// rinse screen with them while the shower is held down (1).
+void BM_WashFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    const bool rinse = state.range(0) == 1;
+    rt::render::registerPainter<rt::TextField>(
+        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    for (auto _ : state) {
+        rt::Runtime runtime;
+        game::registerGameClasses(runtime.library());
+        rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
+        auto root = runtime.library().make<rt::MovieClip>("root");
+        runtime.stage().addChild(root);
+        for (int i = 0; i < 80; ++i)
+            runtime.runVirtualFrame();
+        game::API::eventListener.send(game::GameType::SKIP, game::BusData(4));
+        for (int i = 0; i < 40; ++i)
+            runtime.runVirtualFrame();
+        auto* bubbles = root->getChildByNameAs<rt::DisplayObjectContainer>("blankMC");
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(380, 740), y(300, 480), look(0, 1);
+        for (int i = 0; bubbles && i < 2000; ++i) {
+            auto bubble = runtime.library().make<rt::MovieClip>("Bubble");
+            bubble->setPosition(x(random), y(random));
+            bubble->setScale(0.7 + look(random));
+            bubbles->addChild(bubble);
+        }
+        if (rinse) {
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(5));
+            for (int i = 0; i < 40; ++i)
+                runtime.runVirtualFrame();
+            runtime.stage().pointerDown({560, 250});
+        }
+        rt::render::Renderer renderer;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
+        std::vector<double> times;
+        for (int i = 0; i < kFrames; ++i) {
+            runtime.stage().pointerMove(
+                {560 + 180 * std::sin(i * 0.1), (rinse ? 250 : 420) + 40 * std::cos(i * 0.13)});
+            const auto start = std::chrono::steady_clock::now();
+            runtime.runVirtualFrame();
+            renderer.render(runtime.stage(), surface);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        cairo_surface_destroy(surface);
+        std::sort(times.begin(), times.end());
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+        state.counters["bubbles"] = bubbles ? bubbles->numChildren() : 0;
+    }
+}
+BENCHMARK(BM_WashFrames)->ArgNames({"rinse"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
