@@ -16,9 +16,10 @@ namespace rt::render {
 
 namespace {
 
-constexpr double kBoundsMargin = 2;   ///< antialiasing and hairlines reach this far beyond the bounds
-constexpr double kLayerSlack = 128;   ///< a layer keeps this much beyond the visible part
-constexpr double kRepaintShare = 0.5; ///< a layer change touching more than this share is redrawn whole
+constexpr double kBoundsMargin = 2;        ///< antialiasing and hairlines reach this far beyond the bounds
+constexpr double kLayerSlack = 128;        ///< a layer keeps this much beyond the visible part
+constexpr double kRepaintShare = 0.5;      ///< a layer change touching more than this share is redrawn whole
+constexpr std::size_t kMaxDirtyAreas = 64; ///< more changed areas than this are repainted as their union
 constexpr int kMaxSignatureDepth = 512;
 
 struct DepthGuard {
@@ -427,7 +428,17 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
     bool rebuild = !layer.built || layer.linear != linearKey.value() || layer.own != own ||
                    layer.filtered != filtered || (filtered && layer.full != full.value());
     const bool changed = layer.full != full.value();
+    // The changed areas, one by one while they are few (many small changes, such as foam being
+    // rinsed away, then cost only what they touch), and their union.
     std::optional<Rectangle> dirty;
+    std::vector<Rectangle> dirtyAreas;
+    auto markDirty = [&](const std::optional<Rectangle>& r) {
+        if (!r)
+            return;
+        unite(dirty, r);
+        if (dirtyAreas.size() <= kMaxDirtyAreas)
+            dirtyAreas.push_back(*r);
+    };
     if (!rebuild && changed) {
         // Find what changed since the layer was drawn: changed, added, removed or re-stacked children.
         const auto& old = layer.children;
@@ -446,22 +457,22 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
                 if (before.signature == c.signature) {
                     c.bounds = before.bounds;
                     if (anyInOrder && it->second < highestInOrder) {
-                        unite(dirty, c.bounds); // now above something it was below
+                        markDirty(c.bounds); // now above something it was below
                     } else {
                         highestInOrder = it->second;
                         anyInOrder = true;
                     }
                     continue;
                 }
-                unite(dirty, before.bounds);
+                markDirty(before.bounds);
             }
             c.bounds = boundsOf(*c.object);
-            unite(dirty, c.bounds);
+            markDirty(c.bounds);
             unite(layer.content, c.bounds);
         }
         for (std::size_t i = 0; i < old.size(); ++i) {
             if (!kept[i])
-                unite(dirty, old[i].bounds);
+                markDirty(old[i].bounds);
         }
     }
     if (!rebuild) {
@@ -470,11 +481,18 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
                                      : PixelRect{};
         rebuild = !layer.covered.contains(needed);
     }
-    PixelRect repaint;
+    std::vector<PixelRect> repaints;
     if (!rebuild && dirty && layer.surface) {
-        repaint = PixelRect::around(dirty->inflated(1)).intersected(layer.covered);
-        const double share = double(repaint.width) * repaint.height /
-                             std::max(1.0, double(layer.covered.width) * layer.covered.height);
+        const bool oneByOne = dirtyAreas.size() <= kMaxDirtyAreas;
+        double area = 0;
+        for (const Rectangle& r : oneByOne ? dirtyAreas : std::vector<Rectangle>{*dirty}) {
+            const PixelRect p = PixelRect::around(r.inflated(1)).intersected(layer.covered);
+            if (p.isEmpty())
+                continue;
+            area += double(p.width) * p.height;
+            repaints.push_back(p);
+        }
+        const double share = area / std::max(1.0, double(layer.covered.width) * layer.covered.height);
         rebuild = share > kRepaintShare;
     }
     if (rebuild) {
@@ -490,8 +508,9 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
         layer.own = own;
         layer.filtered = filtered;
         buildLayer(layer, object, self, linear, view);
-    } else if (!repaint.isEmpty()) {
-        repaintLayer(layer, object, self, linear, repaint);
+    } else {
+        for (const PixelRect& repaint : repaints)
+            repaintLayer(layer, object, self, linear, repaint);
     }
     if (layer.surface)
         composite(self.cr, layer.surface.get(), originX + layer.covered.x, originY + layer.covered.y, self.ct,
