@@ -18,6 +18,8 @@
 #include <cairo.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -121,6 +123,10 @@ void BM_WashFrames(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         cairo_surface_destroy(surface);
+        if (std::getenv("SUDSWORTH_BENCH_TRACE"))
+            for (std::size_t i = 0; i < times.size(); ++i)
+                if (times[i] > 8)
+                    std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
         std::sort(times.begin(), times.end());
         state.counters["median_ms"] = times[times.size() / 2];
         state.counters["p99_ms"] = times[times.size() * 99 / 100];
