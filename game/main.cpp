@@ -12,6 +12,7 @@
 #include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/platform/options/CommandLine.h"
+#include "runtime/platform/sdl/WindowFrontEnd.h"
 #include "runtime/render/cairo/Screenshot.h"
 #include "services/desktop/DesktopServices.h"
 
@@ -74,6 +75,22 @@ int runHeadless(rt::Runtime& runtime, const rt::CommandLine& options) {
     return driver.runFrames(options.frames.value_or(kDemoFrames));
 }
 
+/// Plays in the window until it is closed (or the script or `--frames` ends).
+int runWindow(rt::sdl::WindowFrontEnd& front, const rt::CommandLine& options) {
+    front.setScreenshotDir(options.screenshotDir);
+    front.setFrameLimit(options.frames);
+    std::optional<rt::headless::Script> script;
+    if (options.scriptPath) {
+        std::string error;
+        script = rt::headless::Script::load(*options.scriptPath, error);
+        if (!script) {
+            rt::Log::write("[window] Error: " + error);
+            return 2;
+        }
+    }
+    return front.run(std::move(script));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,12 +108,22 @@ int main(int argc, char** argv) {
         std::cerr << "sudsworth: cannot write the log file \"" << *options->logPath << "\"\n";
         return 2;
     }
-    if (!options->headless)
-        rt::Log::write("[sudsworth] this build has no window yet: running headless");
 
     rt::Runtime runtime;
-    rt::desktop::installPlatformServices(runtime, *options, rt::desktop::AudioOutput::Silent);
-    services::installDesktopServices(runtime, *options, services::Front::Headless);
+    // The window opens first: with no display there is nothing else to set up.
+    std::unique_ptr<rt::sdl::WindowFrontEnd> window;
+    if (!options->headless) {
+        window =
+            rt::sdl::WindowFrontEnd::open(runtime, {.title = "Sudsworth", .iconPath = SUDSWORTH_ICON_PATH});
+        if (!window) {
+            rt::Log::closeFile();
+            return 4;
+        }
+    }
+    rt::desktop::installPlatformServices(
+        runtime, *options, window ? rt::desktop::AudioOutput::Device : rt::desktop::AudioOutput::Silent);
+    services::installDesktopServices(runtime, *options,
+                                     window ? services::Front::Window : services::Front::Headless);
     if (!loadLibrary(runtime.library())) {
         rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
         return 3;
@@ -111,9 +138,9 @@ int main(int argc, char** argv) {
     if (options->skipTo)
         skipWhenStarted(runtime, *root, *options->skipTo);
 
-    const int status = runHeadless(runtime, *options);
-    rt::Log::write("[sudsworth] ran " + std::to_string(runtime.frameCount()) + " frames headless" +
-                   (status == 0 ? "" : ", with errors"));
+    const int status = window ? runWindow(*window, *options) : runHeadless(runtime, *options);
+    rt::Log::write("[sudsworth] ran " + std::to_string(runtime.frameCount()) + " frames " +
+                   (window ? "in the window" : "headless") + (status == 0 ? "" : ", with errors"));
     rt::Log::closeFile();
     return status;
 }
