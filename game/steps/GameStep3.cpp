@@ -16,18 +16,10 @@ namespace game {
 
 namespace washing {
 
-int secondsSince(double startMs) {
-    return WholeNumber::toInt(WholeNumber::fromNumber((rt::Scheduler::instance().now() - startMs) / 1000));
-}
-
 int gradeGold(int seconds, int bestSeconds, int goodSeconds) {
     if (seconds <= bestSeconds)
         return 200;
     return seconds <= goodSeconds ? 100 : 80;
-}
-
-void sendGoldEffect() {
-    API::eventListener.send(GameType::EFFECT, EffectType::ADD_GOLD);
 }
 
 } // namespace washing
@@ -151,10 +143,7 @@ void GameStep3::complete() {
     if (m_completed)
         return;
     m_completed = true;
-    setCostTime(washing::secondsSince(m_startTime));
-    washing::sendGoldEffect();
-    setScroe(getGold());
-    showNext();
+    finishWithGold();
 }
 
 int GameStep3::getGold() const {

@@ -11,12 +11,8 @@ namespace game {
 
 /// What the three washing steps share when they are done.
 namespace washing {
-/// Whole seconds (fraction cut) from `startMs` to now on the runtime clock.
-int secondsSince(double startMs);
 /// 200 gold within `bestSeconds`, 100 within `goodSeconds`, else 80.
 int gradeGold(int seconds, int bestSeconds, int goodSeconds);
-/// Asks the effect player for the gold effect.
-void sendGoldEffect();
 } // namespace washing
 
 /// The foam step: the sponge leaves bubbles wherever it touches the car's foam zone "gr"; the

@@ -106,10 +106,7 @@ void GameStep4::complete() {
     if (m_completed)
         return;
     m_completed = true;
-    setCostTime(washing::secondsSince(m_startTime));
-    washing::sendGoldEffect();
-    setScroe(getGold());
-    showNext();
+    finishWithGold();
 }
 
 int GameStep4::getGold() const {

@@ -80,10 +80,7 @@ void GameStep5::complete() {
     if (m_completed)
         return;
     m_completed = true;
-    setCostTime(washing::secondsSince(m_startTime));
-    washing::sendGoldEffect();
-    setScroe(getGold());
-    showNext();
+    finishWithGold();
 }
 
 int GameStep5::getGold() const {

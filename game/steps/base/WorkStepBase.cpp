@@ -3,6 +3,7 @@
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/CursorManager.h"
+#include "game/webgame/common/EffectType.h"
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/common/ShareObjectManager.h"
 #include "game/webgame/interfaces/ISoundPlayer.h"
@@ -75,6 +76,13 @@ void WorkStepBase::showProgessBar() {
     m_isShowProgressBar = true;
     m_progressBar->setValue(0);
     m_progressBar->show();
+}
+
+void WorkStepBase::finishWithGold() {
+    setCostTime(int(WholeNumber::fromNumber((rt::Scheduler::instance().now() - m_startTime) / 1000)));
+    API::eventListener.send(GameType::EFFECT, EffectType::ADD_GOLD);
+    setScroe(getGold());
+    showNext();
 }
 
 void WorkStepBase::showNext() {

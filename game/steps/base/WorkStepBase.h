@@ -30,6 +30,9 @@ public:
     /// Reveals the next button once per step: takes the time, shows the system pointer, tweens
     /// the progress bar away, shows the button (playing a clip from frame 1) and plays "pop".
     void showNext();
+    /// A washing step done: the time taken (whole seconds since `play`), the gold effect, the
+    /// graded gold (`getGold`) added to the saved total, and the next button shown.
+    void finishWithGold();
     /// Adds `value` gold to the saved total, shows the new total in "txtGold" when the frame has
     /// it, plays the award sound unless `playSound` says not to, and floats the award.
     void setScroe(int value, GoldSound playSound = GoldSound::Play);
