@@ -1,5 +1,6 @@
 #include "runtime/text/TextFieldPainter.h"
 
+#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/text/TextLayout.h"
 
 namespace rt::text {
@@ -40,6 +41,11 @@ void paintTextField(cairo_t* cr, const TextField& field) {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+void registerTextFieldPainter() {
+    render::registerPainter<TextField>(
+        [](cairo_t* cr, const TextField& field) { paintTextField(cr, field); });
 }
 
 } // namespace rt::text

@@ -11,4 +11,7 @@ namespace rt::text {
 /// has already applied the field's transform, opacity and colour effects. Leaves `cr` as it was.
 void paintTextField(cairo_t* cr, const TextField& field);
 
+/// Makes the renderer draw every text field with `paintTextField`.
+void registerTextFieldPainter();
+
 } // namespace rt::text

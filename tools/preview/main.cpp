@@ -11,7 +11,6 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Shape.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/pictures/PngCodec.h"
 #include "runtime/text/TextField.h"
@@ -82,8 +81,7 @@ int main(int argc, char** argv) {
         return usage();
 
     rt::Runtime runtime;
-    rt::render::registerPainter<rt::TextField>(
-        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     std::shared_ptr<rt::DisplayObject> object;
     if (!svg.empty()) {
         auto loaded = rt::assets::SvgLoader::loadFile(svg);

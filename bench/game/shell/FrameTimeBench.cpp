@@ -8,7 +8,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFieldPainter.h"
@@ -28,42 +27,69 @@ namespace {
 
 constexpr int kFrames = 500;
 
+void runFrames(rt::Runtime& runtime, int count) {
+    for (int i = 0; i < count; ++i)
+        runtime.runVirtualFrame();
+}
+
+/// A runtime playing the game with the real art, past the preloader, on the title.
+std::shared_ptr<rt::MovieClip> startGame(rt::Runtime& runtime) {
+    game::registerGameClasses(runtime.library());
+    rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
+    auto root = runtime.library().make<rt::MovieClip>("root");
+    runtime.stage().addChild(root);
+    runFrames(runtime, 80);
+    return root;
+}
+
+void skipTo(rt::Runtime& runtime, int step, int framesAfter) {
+    game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
+    runFrames(runtime, framesAfter);
+}
+
+/// Times `kFrames` frames, logic and drawing, with the pointer at `pointerAt(i)` before frame i,
+/// and reports the median and 99th percentile (SUDSWORTH_BENCH_TRACE lists frames over 8 ms).
+template <class PointerPath>
+void timeFrames(benchmark::State& state, rt::Runtime& runtime, PointerPath pointerAt) {
+    rt::render::Renderer renderer;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
+    std::vector<double> times;
+    times.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        runtime.stage().pointerMove(pointerAt(i));
+        const auto start = std::chrono::steady_clock::now();
+        runtime.runVirtualFrame();
+        renderer.render(runtime.stage(), surface);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    cairo_surface_destroy(surface);
+    if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (times[i] > 8)
+                std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+}
+
 /// Plays the game to a screen (1: title, 2: car choice, 13: finale), then times 500 frames.
 void BM_ScreenFrames(benchmark::State& state) {
     rt::Log::setEchoToStderr(false);
     const int step = int(state.range(0));
-    rt::render::registerPainter<rt::TextField>(
-        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     for (auto _ : state) {
         rt::Runtime runtime;
-        game::registerGameClasses(runtime.library());
-        rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
-        auto root = runtime.library().make<rt::MovieClip>("root");
-        runtime.stage().addChild(root);
-        for (int i = 0; i < 80; ++i)
-            runtime.runVirtualFrame();
+        startGame(runtime);
         if (step > 1)
-            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
-        for (int i = 0; i < 60; ++i) // past the fade and the title's intro
-            runtime.runVirtualFrame();
-
-        rt::render::Renderer renderer;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
-        std::vector<double> times;
-        times.reserve(kFrames);
-        for (int i = 0; i < kFrames; ++i) {
-            // The pointer wanders, as a child's finger does.
-            runtime.stage().pointerMove({640 + 400 * std::sin(i * 0.05), 384 + 250 * std::cos(i * 0.07)});
-            const auto start = std::chrono::steady_clock::now();
-            runtime.runVirtualFrame();
-            renderer.render(runtime.stage(), surface);
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        cairo_surface_destroy(surface);
-        std::sort(times.begin(), times.end());
-        state.counters["median_ms"] = times[times.size() / 2];
-        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+            skipTo(runtime, step, 0);
+        runFrames(runtime, 60); // past the fade and the title's intro
+        // The pointer wanders, as a child's finger does.
+        timeFrames(state, runtime, [](int i) {
+            return rt::Point{640 + 400 * std::sin(i * 0.05), 384 + 250 * std::cos(i * 0.07)};
+        });
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -82,19 +108,11 @@ BENCHMARK(BM_ScreenFrames)
 void BM_WashFrames(benchmark::State& state) {
     rt::Log::setEchoToStderr(false);
     const bool rinse = state.range(0) == 1;
-    rt::render::registerPainter<rt::TextField>(
-        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     for (auto _ : state) {
         rt::Runtime runtime;
-        game::registerGameClasses(runtime.library());
-        rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
-        auto root = runtime.library().make<rt::MovieClip>("root");
-        runtime.stage().addChild(root);
-        for (int i = 0; i < 80; ++i)
-            runtime.runVirtualFrame();
-        game::API::eventListener.send(game::GameType::SKIP, game::BusData(4));
-        for (int i = 0; i < 40; ++i)
-            runtime.runVirtualFrame();
+        auto root = startGame(runtime);
+        skipTo(runtime, 4, 40);
         auto* bubbles = root->getChildByNameAs<rt::DisplayObjectContainer>("blankMC");
         std::mt19937 random(7);
         std::uniform_real_distribution<double> x(380, 740), y(300, 480), look(0, 1);
@@ -105,31 +123,12 @@ void BM_WashFrames(benchmark::State& state) {
             bubbles->addChild(bubble);
         }
         if (rinse) {
-            game::API::eventListener.send(game::GameType::SKIP, game::BusData(5));
-            for (int i = 0; i < 40; ++i)
-                runtime.runVirtualFrame();
+            skipTo(runtime, 5, 40);
             runtime.stage().pointerDown({560, 250});
         }
-        rt::render::Renderer renderer;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
-        std::vector<double> times;
-        for (int i = 0; i < kFrames; ++i) {
-            runtime.stage().pointerMove(
-                {560 + 180 * std::sin(i * 0.1), (rinse ? 250 : 420) + 40 * std::cos(i * 0.13)});
-            const auto start = std::chrono::steady_clock::now();
-            runtime.runVirtualFrame();
-            renderer.render(runtime.stage(), surface);
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        cairo_surface_destroy(surface);
-        if (std::getenv("SUDSWORTH_BENCH_TRACE"))
-            for (std::size_t i = 0; i < times.size(); ++i)
-                if (times[i] > 8)
-                    std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
-        std::sort(times.begin(), times.end());
-        state.counters["median_ms"] = times[times.size() / 2];
-        state.counters["p99_ms"] = times[times.size() * 99 / 100];
+        timeFrames(state, runtime, [rinse](int i) {
+            return rt::Point{560 + 180 * std::sin(i * 0.1), (rinse ? 250 : 420) + 40 * std::cos(i * 0.13)};
+        });
         state.counters["bubbles"] = bubbles ? bubbles->numChildren() : 0;
     }
 }

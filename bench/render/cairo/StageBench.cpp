@@ -2,7 +2,6 @@
 
 #include "runtime/core/Shape.h"
 #include "runtime/core/Stage.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/cairo/StageToBitmap.h"
 #include "runtime/render/pictures/JpegCodec.h"
@@ -47,7 +46,7 @@ BENCHMARK(BM_FullScreenGradients)
 
 /// 200 one-line text fields across the stage.
 void BM_TwoHundredTextFields(benchmark::State& state) {
-    render::registerPainter<TextField>([](cairo_t* cr, const TextField& f) { text::paintTextField(cr, f); });
+    rt::text::registerTextFieldPainter();
     Stage stage;
     for (int i = 0; i < 200; ++i) {
         auto field = std::make_shared<TextField>();

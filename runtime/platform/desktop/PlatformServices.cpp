@@ -7,7 +7,6 @@
 #include "runtime/io/Storage.h"
 #include "runtime/native/ExtensionRegistry.h"
 #include "runtime/net/Network.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFieldPainter.h"
 
@@ -18,8 +17,7 @@ void installPlatformServices(Runtime& runtime, const CommandLine& options, Audio
         io::Storage::instance().configure(io::Places::belowDataDirectory(*options.dataDir));
         Log::write("[platform] data below " + *options.dataDir);
     }
-    render::registerPainter<TextField>(
-        [](cairo_t* cr, const TextField& field) { text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     if (audio == AudioOutput::Device)
         installAudio(runtime, SdlAudioBackend::openOrHeadless());
     else

@@ -4,7 +4,6 @@
 #include "game/crosspromo/localization/LocCROSSBEE.h"
 #include "game/crosspromo/localization/LocTextField.h"
 #include "runtime/core/Stage.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/pictures/PngCodec.h"
 #include "runtime/text/TextFieldPainter.h"
@@ -28,8 +27,7 @@ constexpr Slot kSlots[] = {{LocCROSSBEE::IDS_TR_MORE_GAMES, 300, 40, 28, 70},
 class RealFieldsTest : public test::LocFixture {};
 
 TEST_F(RealFieldsTest, EveryLanguagesTextsFitTheirFieldsOnOneLine) {
-    rt::render::registerPainter<rt::TextField>(
-        [](cairo_t* cr, const rt::TextField& field) { rt::text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     LocCROSSBEE::setStores(stores);
     LocCROSSBEE& loc = LocCROSSBEE::INS();
     rt::Stage stage;

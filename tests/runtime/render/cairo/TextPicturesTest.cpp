@@ -1,7 +1,6 @@
 // Text fields drawn by the renderer in the scripts the game shows, against reference pictures.
 
 #include "runtime/core/Stage.h"
-#include "runtime/render/cairo/PainterRegistry.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFieldPainter.h"
@@ -15,7 +14,7 @@ namespace {
 using namespace test;
 
 TEST(TextPicturesTest, EveryScriptIsShapedAsInItsReference) {
-    registerPainter<TextField>([](cairo_t* cr, const TextField& field) { text::paintTextField(cr, field); });
+    rt::text::registerTextFieldPainter();
     struct Line {
         const char* text;
         const char* font;
