@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang-format clang-tidy
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcairo2-dev libpango1.0-dev
+    libcairo2-dev libpixman-1-dev libpango1.0-dev
     libsdl2-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libcpp-httplib-dev
     nlohmann-json3-dev libpugixml-dev libgumbo-dev

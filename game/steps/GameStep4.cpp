@@ -60,14 +60,16 @@ void GameStep4::__mouseUp(rt::Event& event) {
         m_shower->setIsMouseDown(false);
 }
 
-bool GameStep4::underSpray(const rt::DisplayObject& mark) const {
-    return m_shower->wash(mark.localToGlobal({0, 0}));
+bool GameStep4::underSpray(const rt::DisplayObject& mark, const rt::Rectangle& sprayBox) const {
+    const rt::Point at = mark.localToGlobal({0, 0});
+    return sprayBox.contains(at) && m_shower->wash(at);
 }
 
 void GameStep4::__enterFrame(rt::Event&) {
-    if (m_shower && m_shower->canWash()) {
-        std::erase_if(m_stains, [this](const std::shared_ptr<Waterstain>& stain) {
-            if (!underSpray(*stain))
+    const auto sprayBox = m_shower ? m_shower->sprayBox() : std::nullopt;
+    if (sprayBox && m_shower->canWash()) {
+        std::erase_if(m_stains, [&](const std::shared_ptr<Waterstain>& stain) {
+            if (!underSpray(*stain, *sprayBox))
                 return false;
             stain->setWashTime(stain->washTime() + 2);
             stain->setAlpha(stain->washTime() / WASH_TIME);
@@ -75,15 +77,15 @@ void GameStep4::__enterFrame(rt::Event&) {
                 stain->show();
             return stain->washTime() >= WASH_TIME;
         });
-        std::erase_if(m_drips, [this](const std::shared_ptr<Drip>& drip) {
-            if (!underSpray(*drip))
+        std::erase_if(m_drips, [&](const std::shared_ptr<Drip>& drip) {
+            if (!underSpray(*drip, *sprayBox))
                 return false;
             drip->setAlpha(1);
             drip->show();
             return true;
         });
-        std::erase_if(m_bubbles, [this](const std::shared_ptr<Bubble>& bubble) {
-            if (!underSpray(*bubble))
+        std::erase_if(m_bubbles, [&](const std::shared_ptr<Bubble>& bubble) {
+            if (!underSpray(*bubble, *sprayBox))
                 return false;
             bubble->setWashTime(bubble->washTime() + 2);
             if (bubble->washTime() <= Bubble::WASH_TIME) {

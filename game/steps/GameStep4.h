@@ -31,7 +31,7 @@ protected:
     void __mouseUp(rt::Event& event) override;
 
 private:
-    bool underSpray(const rt::DisplayObject& mark) const;
+    bool underSpray(const rt::DisplayObject& mark, const rt::Rectangle& sprayBox) const;
     void complete();
 
     std::shared_ptr<Shower> m_shower;

@@ -14,6 +14,7 @@ public:
         : m_data(std::move(data)), m_smoothing(smoothing) {}
 
     const std::shared_ptr<BitmapData>& bitmapData() const { return m_data; }
+    const Bitmap* asBitmap() const override { return this; }
     void setBitmapData(std::shared_ptr<BitmapData> data) {
         m_data = std::move(data);
         invalidate();

@@ -12,7 +12,9 @@
 
 namespace rt {
 
+class Bitmap;
 class DisplayObjectContainer;
+class Graphics;
 class MovieClip;
 class Stage;
 
@@ -110,6 +112,10 @@ public:
     virtual bool isStage() const { return false; }
     /// Cheap kind checks for the frame cycle and pointer routing (no dynamic_cast per object).
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+    virtual const Bitmap* asBitmap() const { return nullptr; }
+    /// The object's own vector drawing (shapes and sprites have one), for the drawing code.
+    virtual const Graphics* vectorDrawing() const { return nullptr; }
     virtual InteractiveObject* asInteractive() { return nullptr; }
     virtual MovieClip* asMovieClip() { return nullptr; }
     /// The stage when this object is on the display list, else null.

@@ -12,6 +12,7 @@ class DisplayObjectContainer : public InteractiveObject {
 public:
     ~DisplayObjectContainer() override;
     DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
 
     int numChildren() const { return int(m_children.size()); }
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return m_children; }

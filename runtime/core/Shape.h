@@ -18,6 +18,7 @@ public:
     Graphics& graphics();
     /// What is drawn.
     const Graphics& drawing() const { return m_graphics ? *m_graphics : *m_art; }
+    const Graphics* vectorDrawing() const override { return &drawing(); }
 
 public:
     bool hitTestContent(Point p) const override { return drawing().hitTest(p); }

@@ -18,6 +18,7 @@ public:
         return m_graphics;
     }
     const Graphics& drawing() const { return m_graphics; }
+    const Graphics* vectorDrawing() const override { return &m_graphics; }
 
     /// Button mode shows the hand cursor over the sprite (when the hand cursor is on, its default).
     bool buttonMode() const { return m_buttonMode; }

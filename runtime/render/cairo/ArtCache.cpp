@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace rt::render {
@@ -53,6 +54,21 @@ std::uint64_t colourKey(const ColorTransform& ct) {
     for (double o : {ct.redOffset, ct.greenOffset, ct.blueOffset, ct.alphaOffset})
         h.add(std::uint64_t(std::llround(o * 4)));
     return h.value() | 1;
+}
+
+/// The overall opacity of a colour transform that only fades (1 for none), or nothing when it
+/// changes colours too.
+std::optional<double> plainFade(const ColorTransform& ct) {
+    if (!isAlphaOnly(ct) || ct.alphaMultiplier > 1)
+        return std::nullopt;
+    return std::max(0.0, ct.alphaMultiplier);
+}
+
+/// True when the art paints some pixels more than once (several elements, or a fill and its
+/// outline), so that fading each paint would differ from fading the whole.
+bool paintsOverlap(const Graphics& graphics) {
+    const auto& elements = graphics.elements();
+    return elements.size() > 1 || (elements.size() == 1 && elements.front().fill && elements.front().stroke);
 }
 
 /// Splits a position into a whole pixel and a phase of 1/kPhaseSteps.
@@ -125,7 +141,7 @@ const PreparedArt& ArtCache::prepared(const Graphics& graphics) {
 }
 
 void ArtCache::draw(cairo_t* cr, const Graphics& graphics, const Matrix& toTarget, const ColorTransform& ct,
-                    PaintMode mode, const Rectangle& clip, Caching caching) {
+                    PaintMode mode, const Rectangle& clip, Caching caching, pixman_image_t* direct) {
     if (graphics.empty() || !isDrawable(toTarget))
         return;
     const auto bounds = graphics.bounds();
@@ -134,20 +150,41 @@ void ArtCache::draw(cairo_t* cr, const Graphics& graphics, const Matrix& toTarge
     if (!toTarget.apply(*bounds).inflated(kMargin).intersects(clip))
         return;
     if (caching == Caching::On && mode == PaintMode::Normal &&
-        blit(cr, graphics, *bounds, toTarget, ct, clip))
+        blit(cr, graphics, *bounds, toTarget, ct, clip, direct))
         return;
+    // A fade applies to the drawing as a whole, as it does to its kept picture: overlapping parts
+    // of one drawing do not show through each other.
+    const auto fade = plainFade(ct);
+    if (mode == PaintMode::Normal && fade && *fade < 1 && paintsOverlap(graphics)) {
+        const Rectangle area = toTarget.apply(*bounds).inflated(kMargin);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, std::floor(area.left()), std::floor(area.top()), std::ceil(area.width) + 1,
+                        std::ceil(area.height) + 1);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        paintArt(cr, graphics, prepared(graphics), toTarget, ColorTransform{}, mode, m_bitmaps);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, *fade);
+        cairo_restore(cr);
+        return;
+    }
     paintArt(cr, graphics, prepared(graphics), toTarget, ct, mode, m_bitmaps);
 }
 
 bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& bounds, const Matrix& m,
-                    const ColorTransform& ct, const Rectangle& clip) {
+                    const ColorTransform& ct, const Rectangle& clip, pixman_image_t* direct) {
     const Matrix linear = quantise(m, bounds);
     long px = 0, py = 0;
     Key key;
     snap(m.tx, px, key.phaseX);
     snap(m.ty, py, key.phaseY);
     key.art = hashOf(graphics);
-    key.colour = colourKey(ct);
+    // A plain fade is applied when the picture is blitted, so art fading out (foam being rinsed
+    // away) keeps its one picture instead of needing a new one at every step of the fade.
+    const std::optional<double> fadeOnly = plainFade(ct);
+    const double fade = fadeOnly.value_or(1.0);
+    key.colour = fadeOnly ? 0 : colourKey(ct);
     key.a = std::bit_cast<std::uint64_t>(linear.a);
     key.b = std::bit_cast<std::uint64_t>(linear.b);
     key.c = std::bit_cast<std::uint64_t>(linear.c);
@@ -173,12 +210,14 @@ bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& boun
             return false;
         ContextPtr rcr(cairo_create(surface.get()));
         const Matrix toRaster = Matrix::translation(phaseX - x0, phaseY - y0) * linear;
-        paintArt(rcr.get(), graphics, prepared(graphics), toRaster, ct, PaintMode::Normal, m_bitmaps);
+        paintArt(rcr.get(), graphics, prepared(graphics), toRaster, fadeOnly ? ColorTransform{} : ct,
+                 PaintMode::Normal, m_bitmaps);
         rcr.reset();
         cairo_surface_flush(surface.get());
         raster.x0 = x0;
         raster.y0 = y0;
         raster.bytes = std::size_t(x1 - x0) * std::size_t(y1 - y0) * 4;
+        raster.image = pixmanImageOf(surface.get());
         raster.surface = std::move(surface);
         m_bytes += raster.bytes;
     }
@@ -187,10 +226,28 @@ bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& boun
     const double h = cairo_image_surface_get_height(raster.surface.get());
     if (!Rectangle{x, y, w, h}.intersects(clip))
         return true;
+    if (direct && raster.image) {
+        PixmanImagePtr mask;
+        if (fade < 1) {
+            const auto level = std::uint16_t(std::lround(fade * 0xFFFF));
+            const pixman_color_t colour{level, level, level, level};
+            mask.reset(pixman_image_create_solid_fill(&colour));
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, raster.image.get(), mask.get(), direct, 0, 0, 0, 0, int(x),
+                                 int(y), int(w), int(h));
+        return true;
+    }
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, raster.surface.get(), x, y);
     cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
+    if (fade >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, fade);
+        cairo_restore(cr);
+    }
     return true;
 }
 

@@ -42,9 +42,11 @@ public:
     const PreparedArt& prepared(const Graphics& graphics);
 
     /// Draws the art with `toTarget` (graphics coordinates → target pixels) and `ct`; `clip` is the
-    /// part of the target that can be seen (in its pixels), for culling.
+    /// part of the target that can be seen (in its pixels), for culling. With `direct` (an image
+    /// over the pixels of `cr`'s target, clipped as `cr` is), kept pictures are blitted with pixman
+    /// straight away, without Cairo's set-up for each one.
     void draw(cairo_t* cr, const Graphics& graphics, const Matrix& toTarget, const ColorTransform& ct,
-              PaintMode mode, const Rectangle& clip, Caching caching);
+              PaintMode mode, const Rectangle& clip, Caching caching, pixman_image_t* direct = nullptr);
 
     /// Bytes held by rasterised art.
     std::size_t bytes() const { return m_bytes; }
@@ -61,8 +63,9 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     struct Raster {
-        SurfacePtr surface; ///< null until the key was asked for twice
-        int x0 = 0, y0 = 0; ///< the picture's top left relative to the art origin's pixel
+        SurfacePtr surface;   ///< null until the key was asked for twice
+        PixmanImagePtr image; ///< the same pixels, for blitting with pixman
+        int x0 = 0, y0 = 0;   ///< the picture's top left relative to the art origin's pixel
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -73,7 +76,7 @@ private:
 
     /// True when the art was blitted from (or culled by) a picture; false: draw it as vectors.
     bool blit(cairo_t* cr, const Graphics& graphics, const Rectangle& bounds, const Matrix& toTarget,
-              const ColorTransform& ct, const Rectangle& clip);
+              const ColorTransform& ct, const Rectangle& clip, pixman_image_t* direct);
 
     BitmapSurfaces& m_bitmaps;
     std::uint64_t m_frame = 0;

@@ -69,6 +69,13 @@ bool isAlphaOnly(const ColorTransform& ct) {
            ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
 }
 
+PixmanImagePtr pixmanImageOf(cairo_surface_t* surface) {
+    return PixmanImagePtr(pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+        cairo_image_surface_get_stride(surface)));
+}
+
 SurfacePtr createImageSurface(int width, int height) {
     if (!BitmapData::fits(width, height)) {
         Log::write("[render] refused a picture of " + std::to_string(width) + " x " + std::to_string(height));

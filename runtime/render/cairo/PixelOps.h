@@ -23,6 +23,8 @@ bool isAlphaOnly(const ColorTransform& ct);
 
 /// A new ARGB32 image surface of `width` × `height`, cleared; null (and a log line) when the size is refused.
 SurfacePtr createImageSurface(int width, int height);
+/// An image over the pixels of an ARGB32 image surface, for drawing into it with pixman.
+PixmanImagePtr pixmanImageOf(cairo_surface_t* surface);
 /// The picture as a premultiplied ARGB32 surface.
 SurfacePtr surfaceFromBitmap(const BitmapData& bitmap);
 /// Writes the surface's pixels (un-premultiplied) into `out`, which must have the surface's size.

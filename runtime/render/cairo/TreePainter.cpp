@@ -16,10 +16,9 @@ namespace rt::render {
 
 namespace {
 
-constexpr double kBoundsMargin = 2;        ///< antialiasing and hairlines reach this far beyond the bounds
-constexpr double kLayerSlack = 128;        ///< a layer keeps this much beyond the visible part
-constexpr double kRepaintShare = 0.5;      ///< a layer change touching more than this share is redrawn whole
-constexpr std::size_t kMaxDirtyAreas = 64; ///< more changed areas than this are repainted as their union
+constexpr double kBoundsMargin = 2;    ///< antialiasing and hairlines reach this far beyond the bounds
+constexpr double kLayerSlack = 128;    ///< a layer keeps this much beyond the visible part
+constexpr double kRepaintShare = 0.85; ///< a layer change touching more than this share is redrawn whole
 constexpr int kMaxSignatureDepth = 512;
 
 struct DepthGuard {
@@ -75,15 +74,11 @@ void hashFilters(Hasher& h, const FilterList& filters) {
 }
 
 const Graphics* graphicsOf(const DisplayObject& o) {
-    if (const auto* shape = dynamic_cast<const Shape*>(&o))
-        return &shape->drawing();
-    if (const auto* sprite = dynamic_cast<const Sprite*>(&o))
-        return &sprite->drawing();
-    return nullptr;
+    return o.vectorDrawing();
 }
 
 const std::vector<std::shared_ptr<DisplayObject>>* childrenOf(const DisplayObject& o) {
-    if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+    if (const auto* c = o.asContainer())
         return &c->children();
     return nullptr;
 }
@@ -135,9 +130,13 @@ void TreePainter::drawPlaced(const DisplayObject& object, const DrawState& self,
         drawUnmasked(object, self);
 }
 
-void TreePainter::drawWithMask(const DisplayObject& object, const DrawState& self, const DrawState& parent) {
+void TreePainter::drawWithMask(const DisplayObject& object, const DrawState& unclipped,
+                               const DrawState& parent) {
     const DisplayObject& mask = *object.mask();
+    DrawState self = unclipped;
+    self.direct = nullptr; // the mask clips what Cairo draws, not what pixman blits
     DrawState maskParent = parent;
+    maskParent.direct = nullptr;
     maskParent.mode = PaintMode::Mask;
     maskParent.ct = {};
     // The mask is placed by its own place on the stage, not by the masked object's.
@@ -230,8 +229,9 @@ void TreePainter::drawUnmasked(const DisplayObject& object, const DrawState& sel
 
 void TreePainter::drawContent(const DisplayObject& object, const DrawState& self) {
     if (const Graphics* g = graphicsOf(object))
-        m_art.draw(self.cr, *g, self.toTarget, self.ct, self.mode, self.clip, m_settings.caching);
-    else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object))
+        m_art.draw(self.cr, *g, self.toTarget, self.ct, self.mode, self.clip, m_settings.caching,
+                   self.direct);
+    else if (const auto* bitmap = object.asBitmap())
         drawBitmap(*bitmap, self);
     if (const Painter* painter = findPainter(object))
         drawPainted(object, *painter, self);
@@ -428,15 +428,11 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
     bool rebuild = !layer.built || layer.linear != linearKey.value() || layer.own != own ||
                    layer.filtered != filtered || (filtered && layer.full != full.value());
     const bool changed = layer.full != full.value();
-    // The changed areas, one by one while they are few (many small changes, such as foam being
-    // rinsed away, then cost only what they touch), and their union.
-    std::optional<Rectangle> dirty;
+    // The changed areas, kept as one exact region: many small changes (foam being rinsed away)
+    // then cost only the pixels they touch, each pixel once.
     std::vector<Rectangle> dirtyAreas;
     auto markDirty = [&](const std::optional<Rectangle>& r) {
-        if (!r)
-            return;
-        unite(dirty, r);
-        if (dirtyAreas.size() <= kMaxDirtyAreas)
+        if (r)
             dirtyAreas.push_back(*r);
     };
     if (!rebuild && changed) {
@@ -481,16 +477,21 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
                                      : PixelRect{};
         rebuild = !layer.covered.contains(needed);
     }
-    std::vector<PixelRect> repaints;
-    if (!rebuild && dirty && layer.surface) {
-        const bool oneByOne = dirtyAreas.size() <= kMaxDirtyAreas;
-        double area = 0;
-        for (const Rectangle& r : oneByOne ? dirtyAreas : std::vector<Rectangle>{*dirty}) {
+    RegionPtr repaint;
+    if (!rebuild && !dirtyAreas.empty() && layer.surface) {
+        repaint.reset(cairo_region_create());
+        for (const Rectangle& r : dirtyAreas) {
             const PixelRect p = PixelRect::around(r.inflated(1)).intersected(layer.covered);
             if (p.isEmpty())
                 continue;
-            area += double(p.width) * p.height;
-            repaints.push_back(p);
+            const cairo_rectangle_int_t box{p.x, p.y, p.width, p.height};
+            cairo_region_union_rectangle(repaint.get(), &box);
+        }
+        double area = 0;
+        for (int i = 0, n = cairo_region_num_rectangles(repaint.get()); i < n; ++i) {
+            cairo_rectangle_int_t box;
+            cairo_region_get_rectangle(repaint.get(), i, &box);
+            area += double(box.width) * box.height;
         }
         const double share = area / std::max(1.0, double(layer.covered.width) * layer.covered.height);
         rebuild = share > kRepaintShare;
@@ -508,9 +509,8 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
         layer.own = own;
         layer.filtered = filtered;
         buildLayer(layer, object, self, linear, view);
-    } else {
-        for (const PixelRect& repaint : repaints)
-            repaintLayer(layer, object, self, linear, repaint);
+    } else if (repaint && !cairo_region_is_empty(repaint.get())) {
+        repaintLayer(layer, object, self, linear, *repaint);
     }
     if (layer.surface)
         composite(self.cr, layer.surface.get(), originX + layer.covered.x, originY + layer.covered.y, self.ct,
@@ -539,7 +539,7 @@ void TreePainter::buildLayer(LayerCache::Layer& layer, const DisplayObject& obje
     if (const Graphics* g = graphicsOf(object)) {
         if (const auto b = g->bounds())
             content = linear.apply(*b).inflated(kBoundsMargin);
-    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object); bitmap && bitmap->bitmapData()) {
+    } else if (const auto* bitmap = object.asBitmap(); bitmap && bitmap->bitmapData()) {
         content = linear.apply(bitmap->bitmapData()->rect()).inflated(kBoundsMargin);
     }
     if (findPainter(object)) {
@@ -568,36 +568,63 @@ void TreePainter::buildLayer(LayerCache::Layer& layer, const DisplayObject& obje
     cairo_set_operator(lcr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(lcr.get());
     cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
-    const DrawState inner = layerState(layer, lcr.get(), self, linear);
+    cairo_surface_flush(layer.surface.get()); // pixman and Cairo take turns on these pixels
+    const PixmanImagePtr direct = pixmanImageOf(layer.surface.get());
+    DrawState inner = layerState(layer, lcr.get(), self, linear);
+    inner.direct = direct.get();
     drawContent(object, inner);
     for (const LayerCache::Child& c : layer.children) {
         if (c.bounds)
             draw(*c.object, inner);
     }
     lcr.reset();
+    cairo_surface_mark_dirty(layer.surface.get());
     if (layer.filtered)
         applyFilters(layer.surface.get(), object.filters(), m_settings.stageScaleX, m_settings.stageScaleY);
 }
 
 void TreePainter::repaintLayer(LayerCache::Layer& layer, const DisplayObject& object, const DrawState& self,
-                               const Matrix& linear, const PixelRect& dirty) {
+                               const Matrix& linear, const cairo_region_t& dirty) {
     layer.tinted.reset();
     ContextPtr lcr(cairo_create(layer.surface.get()));
     DrawState inner = layerState(layer, lcr.get(), self, linear);
-    const Rectangle local{double(dirty.x - layer.covered.x), double(dirty.y - layer.covered.y),
-                          double(dirty.width), double(dirty.height)};
-    cairo_rectangle(lcr.get(), local.x, local.y, local.width, local.height);
+    // Whole-pixel boxes make Cairo clip by region: each box is drawn, nothing between them.
+    // pixman blits are clipped to the same region.
+    RegionPtr local(cairo_region_copy(&dirty));
+    cairo_region_translate(local.get(), -layer.covered.x, -layer.covered.y);
+    std::vector<pixman_box32_t> boxes;
+    for (int i = 0, n = cairo_region_num_rectangles(local.get()); i < n; ++i) {
+        cairo_rectangle_int_t box;
+        cairo_region_get_rectangle(local.get(), i, &box);
+        cairo_rectangle(lcr.get(), box.x, box.y, box.width, box.height);
+        boxes.push_back({box.x, box.y, box.x + box.width, box.y + box.height});
+    }
     cairo_clip(lcr.get());
+    cairo_surface_flush(layer.surface.get()); // pixman and Cairo take turns on these pixels
+    const PixmanImagePtr direct = pixmanImageOf(layer.surface.get());
+    pixman_region32_t clipRegion;
+    pixman_region32_init_rects(&clipRegion, boxes.data(), int(boxes.size()));
+    pixman_image_set_clip_region32(direct.get(), &clipRegion);
+    pixman_region32_fini(&clipRegion);
+    inner.direct = direct.get();
     cairo_set_operator(lcr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(lcr.get());
     cairo_set_operator(lcr.get(), CAIRO_OPERATOR_OVER);
-    inner.clip = local;
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(&dirty, &extents);
+    inner.clip = {double(extents.x - layer.covered.x), double(extents.y - layer.covered.y),
+                  double(extents.width), double(extents.height)};
     drawContent(object, inner);
-    const Rectangle region = dirty.toRectangle();
     for (const LayerCache::Child& c : layer.children) {
-        if (c.bounds && c.bounds->intersects(region))
+        if (!c.bounds)
+            continue;
+        const PixelRect p = PixelRect::around(*c.bounds);
+        const cairo_rectangle_int_t box{p.x, p.y, p.width, p.height};
+        if (cairo_region_contains_rectangle(&dirty, &box) != CAIRO_REGION_OVERLAP_OUT)
             draw(*c.object, inner);
     }
+    lcr.reset();
+    cairo_surface_mark_dirty(layer.surface.get());
 }
 
 void TreePainter::composite(cairo_t* cr, cairo_surface_t* surface, double x, double y,
@@ -631,7 +658,7 @@ std::optional<Rectangle> TreePainter::visualBounds(const DisplayObject& object, 
     if (const Graphics* g = graphicsOf(object)) {
         if (const auto b = g->bounds())
             out = toTarget.apply(*b);
-    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object); bitmap && bitmap->bitmapData()) {
+    } else if (const auto* bitmap = object.asBitmap(); bitmap && bitmap->bitmapData()) {
         out = toTarget.apply(bitmap->bitmapData()->rect());
     }
     if (findPainter(object)) {
@@ -659,7 +686,7 @@ std::uint64_t TreePainter::ownSignature(const DisplayObject& object) {
     Hasher h;
     if (const Graphics* g = graphicsOf(object)) {
         h.add(m_art.hashOf(*g));
-    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+    } else if (const auto* bitmap = object.asBitmap()) {
         h.add(m_bitmaps.serial(bitmap->bitmapData()))
             .add(bitmap->bitmapData() ? bitmap->bitmapData()->version() : 0)
             .add(bitmap->smoothing());
@@ -679,7 +706,7 @@ std::uint64_t TreePainter::subtreeSignature(const DisplayObject& object, const M
     h.add(&object).add(object.version());
     if (const Graphics* g = graphicsOf(object)) {
         h.add(m_art.hashOf(*g));
-    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+    } else if (const auto* bitmap = object.asBitmap()) {
         h.add(m_bitmaps.serial(bitmap->bitmapData()))
             .add(bitmap->bitmapData() ? bitmap->bitmapData()->version() : 0);
     }

@@ -24,6 +24,10 @@ struct DrawState {
     Matrix stageToTarget; ///< stage coordinates → target pixels (masks are placed with it)
     Rectangle clip;       ///< the visible part of the target, in its pixels
     PaintMode mode = PaintMode::Normal;
+    /// While drawing into a layer's own picture: an image over its pixels, clipped as `cr` is, so
+    /// kept art is blitted without Cairo's set-up (see ArtCache::draw). Null wherever `cr` draws
+    /// through anything else (a mask's clip, a group).
+    pixman_image_t* direct = nullptr;
 };
 
 /// One frame's walk over a display list: draws each object, its masks, filters and layers,
@@ -62,7 +66,7 @@ private:
     void buildLayer(LayerCache::Layer& layer, const DisplayObject& object, const DrawState& self,
                     const Matrix& linear, const Rectangle& view);
     void repaintLayer(LayerCache::Layer& layer, const DisplayObject& object, const DrawState& self,
-                      const Matrix& linear, const PixelRect& dirty);
+                      const Matrix& linear, const cairo_region_t& dirty);
     DrawState layerState(const LayerCache::Layer& layer, cairo_t* cr, const DrawState& self,
                          const Matrix& linear) const;
     void composite(cairo_t* cr, cairo_surface_t* surface, double x, double y, const ColorTransform& ct,

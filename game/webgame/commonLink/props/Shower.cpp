@@ -33,6 +33,13 @@ bool Shower::wash(rt::Point stagePoint) const {
     return b && b->hitTestPoint(stagePoint.x, stagePoint.y, true);
 }
 
+std::optional<rt::Rectangle> Shower::sprayBox() const {
+    const auto* b = spray();
+    if (!b)
+        return std::nullopt;
+    return b->getBounds(nullptr);
+}
+
 bool Shower::canWash() const {
     return strength() == 1;
 }

@@ -24,6 +24,9 @@ public:
     void setIsMouseDown(bool down) { m_isMouseDown = down; }
     /// True when the spray's shape (not its bounding box) holds the stage point.
     bool wash(rt::Point stagePoint) const;
+    /// The spray's box on the stage: no point outside it is washed (a cheap first test when many
+    /// points are asked about in one frame).
+    std::optional<rt::Rectangle> sprayBox() const;
     /// True at full spray strength only.
     bool canWash() const;
     /// The spray's strength, 0 to 1 (its alpha).

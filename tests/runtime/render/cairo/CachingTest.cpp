@@ -185,6 +185,17 @@ TEST(CacheInvalidation, EveryChangeShowsAsIfNothingWereKept) {
          [](World& w) {
              w.grandchild->setX(40);
          }},
+        {"scattered layer children fade at once (outline over fill)",
+         [](World& w) {
+             for (int i : {0, 2, 5})
+                 w.kids[i]->setAlpha(0.5);
+         }},
+        {"the faded children fade further, one nearly gone",
+         [](World& w) {
+             w.kids[0]->setAlpha(0.1);
+             w.kids[2]->setAlpha(0.3);
+             w.kids[5]->setAlpha(0.3);
+         }},
         {"a layer child hidden",
          [](World& w) {
              w.kids[5]->setVisible(false);
@@ -242,6 +253,28 @@ TEST(CacheInvalidation, EveryChangeShowsAsIfNothingWereKept) {
             EXPECT_LE(countNeighbourhoodMismatches(*picture, *reference, kEdgeTolerance), kCrossingAllowance)
                 << step.what << ", frame " << frame;
         }
+    }
+}
+
+TEST(CachedArt, AFadeKeepsTheOnePictureOfTheArt) {
+    auto stage = std::make_shared<Stage>();
+    auto bubble = std::make_shared<Shape>(bubbleArt());
+    bubble->setPosition(300, 200);
+    bubble->setScale(2);
+    stage->addChild(bubble);
+    Renderer renderer(Caching::On);
+    renderer.renderToBitmap(*stage, kWidth, kHeight); // first sighting: vectors
+    renderer.renderToBitmap(*stage, kWidth, kHeight); // the picture is made
+    const std::size_t kept = renderer.cachedBytes();
+    ASSERT_GT(kept, 0u);
+    for (double alpha : {0.8, 0.6, 0.4, 0.2}) {
+        bubble->setAlpha(alpha);
+        renderer.renderToBitmap(*stage, kWidth, kHeight); // a second look would make a new picture
+        const auto picture = renderer.renderToBitmap(*stage, kWidth, kHeight);
+        EXPECT_EQ(renderer.cachedBytes(), kept) << "alpha " << alpha;
+        EXPECT_LE(countNeighbourhoodMismatches(*picture, *uncached(*stage), kEdgeTolerance),
+                  kCrossingAllowance)
+            << "alpha " << alpha;
     }
 }
 
