@@ -70,6 +70,14 @@ void DisplayObject::setVisible(bool v) {
     invalidate();
 }
 
+void DisplayObject::invalidate() {
+    ++m_version;
+    ++s_changeEpoch;
+    ++m_treeVersion;
+    for (DisplayObject* o = m_parent; o; o = o->parent())
+        ++o->m_treeVersion;
+}
+
 void DisplayObject::scriptedChange() {
     m_turnedMatrix.reset();
     m_transformScripted = m_placement.has_value();
@@ -167,11 +175,16 @@ void DisplayObject::setFilters(FilterList filters) {
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     if (m_mask == mask)
         return;
-    if (m_mask)
+    // An object serving as a mask is not drawn itself, so both masks change how they look.
+    if (m_mask) {
         --m_mask->m_maskUsers;
+        m_mask->invalidate();
+    }
     m_mask = std::move(mask);
-    if (m_mask)
+    if (m_mask) {
         ++m_mask->m_maskUsers;
+        m_mask->invalidate();
+    }
     invalidate();
 }
 

@@ -161,6 +161,9 @@ public:
 
     /// Increases on every visual change of this object (not of its children).
     std::uint64_t version() const { return m_version; }
+    /// Increases on every visual change of this object or of anything below it (children added,
+    /// removed or restacked included); drawing caches skip subtrees that kept theirs.
+    std::uint64_t treeVersion() const { return m_treeVersion; }
     /// Increases on every change to any display object; lets callers skip work when nothing changed.
     static std::uint64_t changeEpoch() { return s_changeEpoch; }
 
@@ -172,10 +175,7 @@ protected:
     /// Shape test of a local point against content and (for containers) children.
     virtual bool hitTestShape(Point local) const;
     EventDispatcher* eventParent() const override;
-    void invalidate() {
-        ++m_version;
-        ++s_changeEpoch;
-    }
+    void invalidate();
 
 private:
     friend class DisplayObjectContainer;
@@ -200,6 +200,7 @@ private:
     std::optional<TimelinePlacement> m_placement;
     bool m_transformScripted = false;
     std::uint64_t m_version = 0;
+    std::uint64_t m_treeVersion = 0;
     static inline std::uint64_t s_changeEpoch = 0;
 };
 

@@ -63,13 +63,19 @@ Matrix Gradient::box(double width, double height, double radians, double x, doub
     return {sx * c, sx * s, -sy * s, sy * c, x + width / 2, y + height / 2};
 }
 
+void Graphics::changed() {
+    ++m_version;
+    if (m_owner.owner)
+        m_owner.owner->graphicsChanged();
+}
+
 void Graphics::clear() {
     m_elements.clear();
     m_fill.reset();
     m_stroke.reset();
     m_open = false;
     m_pen = {};
-    ++m_version;
+    changed();
 }
 
 void Graphics::beginFillStyle(const FillStyle& style, FillRule rule) {
@@ -183,7 +189,7 @@ void Graphics::append(PathCommand command) {
     case PathCommand::Op::Close:
         break;
     }
-    ++m_version;
+    changed();
 }
 
 void Graphics::moveTo(double x, double y) {
@@ -252,7 +258,7 @@ void Graphics::drawCircle(double x, double y, double r) {
 void Graphics::addElement(GraphicsElement element) {
     m_elements.push_back(std::move(element));
     m_open = false;
-    ++m_version;
+    changed();
 }
 
 const std::vector<Graphics::Flattened>& Graphics::flattened() const {

@@ -10,6 +10,16 @@
 
 namespace rt {
 
+/// Told whenever a drawing changes, so that the display object showing it sees edits made
+/// through a kept reference.
+class GraphicsOwner {
+public:
+    virtual void graphicsChanged() = 0;
+
+protected:
+    ~GraphicsOwner() = default;
+};
+
 enum class GradientType { Linear, Radial };
 enum class SpreadMethod { Pad, Reflect, Repeat };
 enum class LineCap { Round, Butt, Square };
@@ -127,6 +137,8 @@ public:
 
     /// Increases on every change; drawing caches compare it.
     std::uint64_t version() const { return m_version; }
+    /// The object told about changes (a copy of the drawing has none).
+    void setOwner(GraphicsOwner* owner) { m_owner.owner = owner; }
 
 private:
     struct Flattened {
@@ -138,6 +150,7 @@ private:
     GraphicsElement& current();
     void startElement();
     void append(PathCommand command);
+    void changed();
     const std::vector<Flattened>& flattened() const;
 
     std::vector<GraphicsElement> m_elements;
@@ -147,6 +160,13 @@ private:
     bool m_open = false; ///< the last element still takes commands
     Point m_pen;
     std::uint64_t m_version = 0;
+    /// Not copied with the drawing: a copy belongs to nobody until it is given an owner.
+    struct OwnerLink {
+        GraphicsOwner* owner = nullptr;
+        OwnerLink() = default;
+        OwnerLink(const OwnerLink&) {}
+        OwnerLink& operator=(const OwnerLink&) { return *this; }
+    } m_owner;
     mutable std::vector<Flattened> m_flat;
     mutable std::uint64_t m_flatVersion = ~0ULL;
     mutable std::optional<Rectangle> m_bounds;

@@ -9,9 +9,11 @@ namespace rt {
 
 /// A display object that only draws; never a pointer target itself (its parent is).
 /// The geometry may be shared with other instances of the same art.
-class Shape : public DisplayObject {
+class Shape : public DisplayObject, private GraphicsOwner {
 public:
-    Shape() : m_graphics(std::make_shared<Graphics>()) {}
+    Shape() : m_graphics(std::make_shared<Graphics>()) { m_graphics->setOwner(this); }
+    ~Shape() override;
+    /// Shows shared art, which nobody may change afterwards (`graphics()` edits a copy).
     explicit Shape(std::shared_ptr<const Graphics> art) : m_art(std::move(art)) {}
 
     /// The drawing to record into; art shared with other shapes is copied first.
@@ -27,6 +29,8 @@ protected:
     std::optional<Rectangle> contentBounds() const override { return drawing().bounds(); }
 
 private:
+    void graphicsChanged() override { invalidate(); }
+
     std::shared_ptr<Graphics> m_graphics;
     std::shared_ptr<const Graphics> m_art;
 };

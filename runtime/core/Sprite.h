@@ -11,8 +11,10 @@ namespace rt {
 enum class DragAnchor { KeepOffset, LockCentre };
 
 /// A container with its own drawing, button mode and dragging.
-class Sprite : public DisplayObjectContainer {
+class Sprite : public DisplayObjectContainer, private GraphicsOwner {
 public:
+    Sprite() { m_graphics.setOwner(this); }
+
     Graphics& graphics() {
         invalidate();
         return m_graphics;
@@ -38,6 +40,8 @@ protected:
     std::optional<Rectangle> contentBounds() const override { return m_graphics.bounds(); }
 
 private:
+    void graphicsChanged() override { invalidate(); }
+
     Graphics m_graphics;
     bool m_buttonMode = false;
     bool m_useHandCursor = true;

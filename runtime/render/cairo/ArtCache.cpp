@@ -71,6 +71,31 @@ bool paintsOverlap(const Graphics& graphics) {
     return elements.size() > 1 || (elements.size() == 1 && elements.front().fill && elements.front().stroke);
 }
 
+/// The smallest box holding every painted pixel of an ARGB32 picture (empty when nothing is).
+struct Ink {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Ink inkOf(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == 0)
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 /// Splits a position into a whole pixel and a phase of 1/kPhaseSteps.
 void snap(double v, long& pixel, std::uint8_t& phase) {
     const long steps = std::lround(v * kPhaseSteps);
@@ -216,15 +241,21 @@ bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& boun
         cairo_surface_flush(surface.get());
         raster.x0 = x0;
         raster.y0 = y0;
+        // Only the painted part is blitted: the margins kept for antialiasing are mostly empty.
+        const Ink ink = inkOf(surface.get());
+        raster.inkX = ink.x;
+        raster.inkY = ink.y;
+        raster.inkWidth = ink.width;
+        raster.inkHeight = ink.height;
         raster.bytes = std::size_t(x1 - x0) * std::size_t(y1 - y0) * 4;
         raster.image = pixmanImageOf(surface.get());
         raster.surface = std::move(surface);
         m_bytes += raster.bytes;
     }
-    const double x = double(px + raster.x0), y = double(py + raster.y0);
-    const double w = cairo_image_surface_get_width(raster.surface.get());
-    const double h = cairo_image_surface_get_height(raster.surface.get());
-    if (!Rectangle{x, y, w, h}.intersects(clip))
+    const int originX = int(px) + raster.x0, originY = int(py) + raster.y0; // where the picture goes
+    const double x = originX + raster.inkX, y = originY + raster.inkY;
+    const double w = raster.inkWidth, h = raster.inkHeight;
+    if (w <= 0 || h <= 0 || !Rectangle{x, y, w, h}.intersects(clip))
         return true;
     if (direct && raster.image) {
         PixmanImagePtr mask;
@@ -233,12 +264,12 @@ bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& boun
             const pixman_color_t colour{level, level, level, level};
             mask.reset(pixman_image_create_solid_fill(&colour));
         }
-        pixman_image_composite32(PIXMAN_OP_OVER, raster.image.get(), mask.get(), direct, 0, 0, 0, 0, int(x),
-                                 int(y), int(w), int(h));
+        pixman_image_composite32(PIXMAN_OP_OVER, raster.image.get(), mask.get(), direct, raster.inkX,
+                                 raster.inkY, 0, 0, int(x), int(y), int(w), int(h));
         return true;
     }
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, raster.surface.get(), x, y);
+    cairo_set_source_surface(cr, raster.surface.get(), originX, originY);
     cairo_rectangle(cr, x, y, w, h);
     if (fade >= 1) {
         cairo_fill(cr);

@@ -66,6 +66,7 @@ private:
         SurfacePtr surface;   ///< null until the key was asked for twice
         PixmanImagePtr image; ///< the same pixels, for blitting with pixman
         int x0 = 0, y0 = 0;   ///< the picture's top left relative to the art origin's pixel
+        int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0; ///< the painted part, within the picture
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };

@@ -38,6 +38,10 @@ public:
         const DisplayObject* object = nullptr;
         std::uint64_t signature = 0;
         std::optional<Rectangle> bounds; ///< relative to the root's origin pixel; none: draws nothing
+        std::uint64_t treeVersion = 0;   ///< the child's tree version when `signature` was taken
+        /// Nothing outside the child's subtree decides its look (no masks, 3D or pictures), so an
+        /// unchanged tree version means an unchanged signature.
+        bool selfContained = false;
     };
     struct Layer {
         std::weak_ptr<const EventDispatcher> owner;

@@ -410,10 +410,21 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
     full.add(own);
     if (const auto* kids = childrenOf(object)) {
         next.reserve(kids->size());
-        for (const auto& child : *kids) {
-            const std::uint64_t s = subtreeSignature(*child, rootInverse);
-            next.push_back({child.get(), s, std::nullopt});
-            full.add(s);
+        const auto& old = layer.children;
+        for (std::size_t i = 0; i < kids->size(); ++i) {
+            const DisplayObject& child = *(*kids)[i];
+            // A child in its old place whose subtree has not changed keeps its fingerprint:
+            // thousands of still children then cost a comparison each.
+            if (i < old.size() && old[i].object == &child && old[i].selfContained &&
+                old[i].treeVersion == child.treeVersion()) {
+                next.push_back(old[i]);
+                next.back().bounds.reset();
+            } else {
+                bool selfContained = true;
+                const std::uint64_t s = subtreeSignature(child, rootInverse, selfContained);
+                next.push_back({&child, s, std::nullopt, child.treeVersion(), selfContained});
+            }
+            full.add(next.back().signature);
         }
     }
     const Rectangle view{self.clip.x - originX, self.clip.y - originY, self.clip.width, self.clip.height};
@@ -697,7 +708,8 @@ std::uint64_t TreePainter::ownSignature(const DisplayObject& object) {
     return h.value();
 }
 
-std::uint64_t TreePainter::subtreeSignature(const DisplayObject& object, const Matrix& rootInverse) {
+std::uint64_t TreePainter::subtreeSignature(const DisplayObject& object, const Matrix& rootInverse,
+                                            bool& selfContained) {
     // Masks can point anywhere; a loop through them must not recurse for ever.
     if (m_signatureDepth > kMaxSignatureDepth)
         return 0;
@@ -707,13 +719,18 @@ std::uint64_t TreePainter::subtreeSignature(const DisplayObject& object, const M
     if (const Graphics* g = graphicsOf(object)) {
         h.add(m_art.hashOf(*g));
     } else if (const auto* bitmap = object.asBitmap()) {
+        // Pixels change without telling the picture that shows them.
+        selfContained = false;
         h.add(m_bitmaps.serial(bitmap->bitmapData()))
             .add(bitmap->bitmapData() ? bitmap->bitmapData()->version() : 0);
     }
     // A 3D-placed object's look depends on where its parents are on the stage.
-    if (object.z() != 0)
+    if (object.z() != 0) {
+        selfContained = false;
         hashMatrix(h, object.transformInParent());
+    }
     if (const auto& mask = object.mask(); mask && mask.get() != &object) {
+        selfContained = false;
         hashMatrix(h, rootInverse * mask->concatenatedMatrix());
         // The mask's own mask is never drawn, so it does not count (and cannot loop).
         Hasher mh;
@@ -722,13 +739,13 @@ std::uint64_t TreePainter::subtreeSignature(const DisplayObject& object, const M
             mh.add(m_art.hashOf(*g));
         if (const auto* kids = childrenOf(*mask)) {
             for (const auto& child : *kids)
-                mh.add(subtreeSignature(*child, rootInverse));
+                mh.add(subtreeSignature(*child, rootInverse, selfContained));
         }
         h.add(mh.value());
     }
     if (const auto* kids = childrenOf(object)) {
         for (const auto& child : *kids)
-            h.add(subtreeSignature(*child, rootInverse));
+            h.add(subtreeSignature(*child, rootInverse, selfContained));
     }
     return h.value();
 }

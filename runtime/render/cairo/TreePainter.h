@@ -77,7 +77,8 @@ private:
     std::optional<Rectangle> visualBounds(const DisplayObject& object, const Matrix& toTarget,
                                           bool ownFilters);
     std::uint64_t ownSignature(const DisplayObject& object);
-    std::uint64_t subtreeSignature(const DisplayObject& object, const Matrix& rootToStageInverse);
+    std::uint64_t subtreeSignature(const DisplayObject& object, const Matrix& rootToStageInverse,
+                                   bool& selfContained);
 
     ArtCache& m_art;
     BitmapSurfaces& m_bitmaps;

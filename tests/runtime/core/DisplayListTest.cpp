@@ -1,6 +1,7 @@
 #include "runtime/core/DisplayObjectContainer.h"
 #include "tests/support/RuntimeFixture.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace rt {
@@ -136,6 +137,52 @@ TEST_F(DisplayListTest, ShapeHitTestsFollowTheDrawnGeometry) {
     EXPECT_FALSE(disc->hitTestObject(*ring));
     ring->setPosition(120, 60);
     EXPECT_TRUE(disc->hitTestObject(*ring));
+}
+
+TEST_F(DisplayListTest, TreeVersionsRiseOnEveryChangeBelowAndOnlyThere) {
+    auto root = std::make_shared<Sprite>();
+    auto branch = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Shape>();
+    auto sibling = std::make_shared<Shape>();
+    root->addChild(branch);
+    branch->addChild(leaf);
+    root->addChild(sibling);
+    Graphics& kept = leaf->graphics();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool changesSibling = false;
+    };
+    const std::vector<Step> steps = {
+        {"the leaf moves",
+         [&] {
+             leaf->setX(5);
+         }},
+        {"the leaf's drawing is edited through a kept reference",
+         [&] {
+             kept.drawRect(0, 0, 4, 4);
+         }},
+        {"a child joins the branch",
+         [&] {
+             branch->addChild(std::make_shared<Shape>());
+         }},
+        {"the leaf becomes the sibling's mask", [&] { sibling->setMask(leaf); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t rootBefore = root->treeVersion(), branchBefore = branch->treeVersion();
+        const std::uint64_t siblingBefore = sibling->treeVersion();
+        step.change();
+        EXPECT_GT(root->treeVersion(), rootBefore) << step.what;
+        EXPECT_GT(branch->treeVersion(), branchBefore) << step.what;
+        if (!step.changesSibling) {
+            EXPECT_EQ(sibling->treeVersion(), siblingBefore) << step.what;
+        }
+    }
+    // A copy of a drawing belongs to nobody: editing it leaves the shape alone.
+    Graphics copy = leaf->drawing();
+    const std::uint64_t before = leaf->treeVersion();
+    copy.drawCircle(0, 0, 3);
+    EXPECT_EQ(leaf->treeVersion(), before);
 }
 
 TEST_F(DisplayListTest, DepthShrinksTowardsTheProjectionCentre) {

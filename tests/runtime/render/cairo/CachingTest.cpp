@@ -56,6 +56,7 @@ struct World {
     std::vector<std::shared_ptr<Shape>> kids;
     std::shared_ptr<Sprite> nest = std::make_shared<Sprite>();
     std::shared_ptr<Shape> grandchild = std::make_shared<Shape>();
+    Graphics* grandchildArt = nullptr; ///< kept, as code that draws later would
     std::shared_ptr<Shape> deep = std::make_shared<Shape>();
     std::shared_ptr<Shape> outsideMask = std::make_shared<Shape>();
     std::shared_ptr<Shape> glowing = std::make_shared<Shape>();
@@ -91,6 +92,7 @@ struct World {
             kids.push_back(kid);
         }
         square(*grandchild, 0, 0, 60, kLavender);
+        grandchildArt = &grandchild->graphics();
         nest->addChild(grandchild);
         nest->setPosition(100, 250);
         layer->addChild(nest);
@@ -195,6 +197,11 @@ TEST(CacheInvalidation, EveryChangeShowsAsIfNothingWereKept) {
              w.kids[0]->setAlpha(0.1);
              w.kids[2]->setAlpha(0.3);
              w.kids[5]->setAlpha(0.3);
+         }},
+        {"a grandchild's drawing edited through a reference kept from before",
+         [](World& w) {
+             w.grandchildArt->beginFill(kCoral);
+             w.grandchildArt->drawCircle(30, 30, 16);
          }},
         {"a layer child hidden",
          [](World& w) {
