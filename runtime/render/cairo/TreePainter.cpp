@@ -1,8 +1,6 @@
 #include "runtime/render/cairo/TreePainter.h"
 
 #include "runtime/core/DisplayObjectContainer.h"
-#include "runtime/core/Shape.h"
-#include "runtime/core/Sprite.h"
 #include "runtime/render/cairo/FilterPass.h"
 #include "runtime/render/cairo/Hasher.h"
 #include "runtime/render/cairo/PixelOps.h"
