@@ -29,20 +29,43 @@ Pick containerAnswers(DisplayObjectContainer& container) {
     return {Pick::Kind::Propagate, nullptr};
 }
 
+/// True when nothing in the object's subtree may be a target (the object may not, and neither may
+/// its children): it can only say Miss or Propagate, which matters only when nothing else does.
+bool isInert(DisplayObject& object) {
+    auto* interactive = object.asInteractive();
+    if (!interactive || interactive->mouseEnabled())
+        return false;
+    auto* container = object.asContainer();
+    return !container || !container->mouseChildren();
+}
+
+Pick pick(DisplayObject& object, Point local, Point stagePoint);
+
+Pick pickChild(DisplayObject& child, Point parentLocal, Point stagePoint) {
+    const auto inverse = child.transformInParent().inverted();
+    if (!inverse)
+        return {};
+    return pick(child, inverse->apply(parentLocal), stagePoint);
+}
+
 Pick pick(DisplayObject& object, Point local, Point stagePoint) {
     if (!object.visible() || object.isMask() || !object.maskAllows(stagePoint))
         return {};
     auto* interactive = object.asInteractive();
     auto* container = object.asContainer();
     bool propagated = false;
+    // Inert children are asked last, and only when their answer can still matter: a layer of
+    // thousands of foam bubbles that take no pointer then costs nothing over the scene below it.
+    std::vector<DisplayObject*> inert;
     if (container) {
         const auto& children = container->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             DisplayObject& child = **it;
-            const auto inverse = child.transformInParent().inverted();
-            if (!inverse)
+            if (isInert(child)) {
+                inert.push_back(&child);
                 continue;
-            const Pick below = pick(child, inverse->apply(local), stagePoint);
+            }
+            const Pick below = pickChild(child, local, stagePoint);
             switch (below.kind) {
             case Pick::Kind::Miss:
                 break;
@@ -63,6 +86,8 @@ Pick pick(DisplayObject& object, Point local, Point stagePoint) {
         return interactive->mouseEnabled() ? Pick{Pick::Kind::Target, interactive}
                                            : Pick{Pick::Kind::Propagate, nullptr};
     }
+    for (auto it = inert.begin(); !propagated && it != inert.end(); ++it)
+        propagated = pickChild(**it, local, stagePoint).kind != Pick::Kind::Miss;
     if (propagated)
         return containerAnswers(*container);
     return {};
@@ -118,10 +143,9 @@ InteractiveObject* Stage::objectUnder(Point p) {
     const auto children = this->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         DisplayObject& child = **it;
-        const auto inverse = child.transformInParent().inverted();
-        if (!inverse)
-            continue;
-        const Pick result = pick(child, inverse->apply(p), p);
+        if (isInert(child))
+            continue; // it could only pass the event on, and the stage takes it anyway
+        const Pick result = pickChild(child, p, p);
         if (result.kind == Pick::Kind::Target)
             return result.target;
         if (result.kind != Pick::Kind::Miss && result.kind != Pick::Kind::Propagate)

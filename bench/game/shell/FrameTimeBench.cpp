@@ -4,6 +4,7 @@
 #include "game/app/GameClasses.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
+#include "game/webgame/commonLink/component/Bubble.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
@@ -27,43 +28,56 @@ namespace {
 
 constexpr int kFrames = 500;
 
-void runFrames(rt::Runtime& runtime, int count) {
-    for (int i = 0; i < count; ++i)
-        runtime.runVirtualFrame();
-}
+/// The game on a runtime, every frame run and drawn by one renderer, as on a screen: what the
+/// renderer kept from the screens before is there when a timed screen starts, as in play.
+struct Player {
+    rt::Runtime runtime;
+    rt::render::Renderer renderer;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
 
-/// A runtime playing the game with the real art, past the preloader, on the title.
-std::shared_ptr<rt::MovieClip> startGame(rt::Runtime& runtime) {
-    game::registerGameClasses(runtime.library());
-    rt::assets::AssetLibrary::loadArt(ART_DIR, runtime.library());
-    auto root = runtime.library().make<rt::MovieClip>("root");
-    runtime.stage().addChild(root);
-    runFrames(runtime, 80);
+    Player() = default;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+    ~Player() { cairo_surface_destroy(surface); }
+
+    void frame() {
+        runtime.runVirtualFrame();
+        renderer.render(runtime.stage(), surface);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+};
+
+/// The game with the real art, past the preloader, on the title.
+std::shared_ptr<rt::MovieClip> startGame(Player& player) {
+    game::registerGameClasses(player.runtime.library());
+    rt::assets::AssetLibrary::loadArt(ART_DIR, player.runtime.library());
+    auto root = player.runtime.library().make<rt::MovieClip>("root");
+    player.runtime.stage().addChild(root);
+    player.frames(80);
     return root;
 }
 
-void skipTo(rt::Runtime& runtime, int step, int framesAfter) {
+void skipTo(Player& player, int step, int framesAfter) {
     game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
-    runFrames(runtime, framesAfter);
+    player.frames(framesAfter);
 }
 
 /// Times `kFrames` frames, logic and drawing, with the pointer at `pointerAt(i)` before frame i,
 /// and reports the median and 99th percentile (SUDSWORTH_BENCH_TRACE lists frames over 8 ms).
 template <class PointerPath>
-void timeFrames(benchmark::State& state, rt::Runtime& runtime, PointerPath pointerAt) {
-    rt::render::Renderer renderer;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 768);
+void timeFrames(benchmark::State& state, Player& player, PointerPath pointerAt) {
     std::vector<double> times;
     times.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
-        runtime.stage().pointerMove(pointerAt(i));
+        player.runtime.stage().pointerMove(pointerAt(i));
         const auto start = std::chrono::steady_clock::now();
-        runtime.runVirtualFrame();
-        renderer.render(runtime.stage(), surface);
+        player.frame();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    cairo_surface_destroy(surface);
     if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
         for (std::size_t i = 0; i < times.size(); ++i) {
             if (times[i] > 8)
@@ -81,13 +95,13 @@ void BM_ScreenFrames(benchmark::State& state) {
     const int step = int(state.range(0));
     rt::text::registerTextFieldPainter();
     for (auto _ : state) {
-        rt::Runtime runtime;
-        startGame(runtime);
+        Player player;
+        startGame(player);
         if (step > 1)
-            skipTo(runtime, step, 0);
-        runFrames(runtime, 60); // past the fade and the title's intro
+            skipTo(player, step, 0);
+        player.frames(60); // past the fade and the title's intro
         // The pointer wanders, as a child's finger does.
-        timeFrames(state, runtime, [](int i) {
+        timeFrames(state, player, [](int i) {
             return rt::Point{640 + 400 * std::sin(i * 0.05), 384 + 250 * std::cos(i * 0.07)};
         });
     }
@@ -104,29 +118,33 @@ BENCHMARK(BM_ScreenFrames)
     ->Unit(benchmark::kMillisecond);
 
 /// The foam screen with 2,000 bubbles already made while the sponge makes more (0), and the
-/// rinse screen with them while the shower is held down (1).
+/// rinse screen with them while the shower is held down (1). The bubbles are made as the sponge
+/// makes them (a look of five, a scale from 0.7 to 1.7) over the car, and drawn for a second
+/// before the timing starts, as the foam screen would have drawn them as they came.
 void BM_WashFrames(benchmark::State& state) {
     rt::Log::setEchoToStderr(false);
     const bool rinse = state.range(0) == 1;
     rt::text::registerTextFieldPainter();
     for (auto _ : state) {
-        rt::Runtime runtime;
-        auto root = startGame(runtime);
-        skipTo(runtime, 4, 40);
+        Player player;
+        auto root = startGame(player);
+        skipTo(player, 4, 40);
         auto* bubbles = root->getChildByNameAs<rt::DisplayObjectContainer>("blankMC");
         std::mt19937 random(7);
-        std::uniform_real_distribution<double> x(380, 740), y(300, 480), look(0, 1);
+        std::uniform_real_distribution<double> x(380, 740), y(300, 480), unit(0, 1);
         for (int i = 0; bubbles && i < 2000; ++i) {
-            auto bubble = runtime.library().make<rt::MovieClip>("Bubble");
+            auto bubble = player.runtime.library().make<game::Bubble>("Bubble");
             bubble->setPosition(x(random), y(random));
-            bubble->setScale(0.7 + look(random));
+            bubble->setShowNum(int(unit(random) * 5) + 1);
+            bubble->setScale(0.7 + unit(random));
             bubbles->addChild(bubble);
         }
+        player.frames(24);
         if (rinse) {
-            skipTo(runtime, 5, 40);
-            runtime.stage().pointerDown({560, 250});
+            skipTo(player, 5, 40);
+            player.runtime.stage().pointerDown({560, 250});
         }
-        timeFrames(state, runtime, [rinse](int i) {
+        timeFrames(state, player, [rinse](int i) {
             return rt::Point{560 + 180 * std::sin(i * 0.1), (rinse ? 250 : 420) + 40 * std::cos(i * 0.13)};
         });
         state.counters["bubbles"] = bubbles ? bubbles->numChildren() : 0;

@@ -13,8 +13,10 @@ namespace rt::render {
 
 namespace {
 
-constexpr int kPhaseSteps = 2;                   ///< positions snap to half pixels
-constexpr std::uint64_t kKeepRasterFrames = 120; ///< pictures unused for 5 s go
+constexpr int kPhaseSteps = 2; ///< positions snap to half pixels
+/// Pictures unused for 30 s go (sooner when over the budget): a cached layer such as foam may
+/// not need its parts' pictures again until the player comes back to it.
+constexpr std::uint64_t kKeepRasterFrames = 720;
 constexpr std::uint64_t kKeepPathFrames = 240;
 constexpr std::size_t kBudgetBytes = 160u << 20; ///< rasterised art kept at most
 constexpr double kMaxRasterPixels = 2048.0 * 2048.0;
@@ -218,8 +220,10 @@ bool ArtCache::blit(cairo_t* cr, const Graphics& graphics, const Rectangle& boun
     const auto [it, fresh] = m_rasters.try_emplace(key);
     Raster& raster = it->second;
     raster.lastUsed = m_frame;
-    if (fresh)
-        return false; // first sighting: vectors; a picture if it is asked for again
+    // First sighting: vectors, and a picture if it is asked for again. Art drawn into a cached
+    // layer is still by nature (foam), so it gets its picture at once.
+    if (fresh && !direct)
+        return false;
     if (!raster.surface) {
         const double phaseX = double(key.phaseX) / kPhaseSteps, phaseY = double(key.phaseY) / kPhaseSteps;
         const Rectangle box = linear.apply(bounds);

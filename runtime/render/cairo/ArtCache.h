@@ -24,7 +24,8 @@ enum class Caching { On, Off };
 /// point of the art moves by more than a quarter pixel, and the phase moves it by at most another
 /// quarter; large art (reaching 256 pixels from its origin) keeps its exact form, so backgrounds
 /// meet the picture's edges exactly. A picture is only made the second time it is asked for, so
-/// art that changes (or turns, or zooms) every frame is drawn from its cached paths instead.
+/// art that changes (or turns, or zooms) every frame is drawn from its cached paths instead;
+/// art drawn into a cached layer (`direct`) gets its picture the first time.
 class ArtCache {
 public:
     explicit ArtCache(BitmapSurfaces& bitmaps) : m_bitmaps(bitmaps) {}

@@ -17,6 +17,9 @@ namespace {
 constexpr double kBoundsMargin = 2;    ///< antialiasing and hairlines reach this far beyond the bounds
 constexpr double kLayerSlack = 128;    ///< a layer keeps this much beyond the visible part
 constexpr double kRepaintShare = 0.85; ///< a layer change touching more than this share is redrawn whole
+/// Changed areas filling at least this share of the box around them are repainted as that box:
+/// every box of a ragged region splits the pictures drawn across it into more, smaller copies.
+constexpr double kWholeBoxShare = 0.5;
 constexpr int kMaxSignatureDepth = 512;
 
 struct DepthGuard {
@@ -501,6 +504,13 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
             cairo_rectangle_int_t box;
             cairo_region_get_rectangle(repaint.get(), i, &box);
             area += double(box.width) * box.height;
+        }
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(repaint.get(), &extents);
+        const double extentsArea = double(extents.width) * extents.height;
+        if (cairo_region_num_rectangles(repaint.get()) > 1 && area >= kWholeBoxShare * extentsArea) {
+            repaint.reset(cairo_region_create_rectangle(&extents));
+            area = extentsArea;
         }
         const double share = area / std::max(1.0, double(layer.covered.width) * layer.covered.height);
         rebuild = share > kRepaintShare;

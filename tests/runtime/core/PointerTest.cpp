@@ -98,6 +98,19 @@ TEST_F(PointerTest, AnOverlayThatMayNotBeATargetLetsTheObjectBelowAnswer) {
     EXPECT_EQ(stage().objectUnder({350, 250})->name(), "stage") << "nothing below it there";
 }
 
+TEST_F(PointerTest, AnInertLayerInsideAContainerIsAskedOnlyWhenNothingElseAnswers) {
+    // Foam over the buttons: neither it nor its bubbles take the pointer.
+    auto foam = std::make_shared<Sprite>();
+    foam->setName("foam");
+    foam->addChild(box(50, 0, 300));
+    foam->setMouseEnabled(false);
+    foam->setMouseChildren(false);
+    panel->addChild(foam);
+    EXPECT_EQ(stage().objectUnder({250, 150})->name(), "right") << "a button below answers";
+    EXPECT_EQ(stage().objectUnder({380, 150})->name(), "panel") << "only the foam: its parent answers";
+    EXPECT_EQ(stage().objectUnder({500, 150})->name(), "stage") << "nothing there";
+}
+
 TEST_F(PointerTest, InvisibleAndMaskedAreasAreNotHit) {
     right->setVisible(false);
     EXPECT_EQ(stage().objectUnder({250, 150})->name(), "stage");
