@@ -5,7 +5,11 @@
 #include "runtime/core/Scheduler.h"
 #include "runtime/core/Tweens.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <span>
+#include <vector>
 
 namespace rt {
 
@@ -15,7 +19,20 @@ Runtime* g_current = nullptr;
 
 template <class F>
 void forEachClip(DisplayObjectContainer& container, bool childrenFirst, F&& f) {
-    const auto children = container.children(); // the tree may change under us
+    // A snapshot, as the tree may change under us. Most containers hold a few children: those
+    // are kept on the stack, so thousands of small clips cost no allocation each frame.
+    constexpr std::size_t kOnStack = 8;
+    const auto& live = container.children();
+    std::array<std::shared_ptr<DisplayObject>, kOnStack> few;
+    std::vector<std::shared_ptr<DisplayObject>> many;
+    std::span<const std::shared_ptr<DisplayObject>> children;
+    if (live.size() <= kOnStack) {
+        std::copy(live.begin(), live.end(), few.begin());
+        children = {few.data(), live.size()};
+    } else {
+        many = live;
+        children = many;
+    }
     for (const auto& child : children) {
         DisplayObjectContainer* inner = child->asContainer();
         if (!inner)
