@@ -440,7 +440,7 @@ void TreePainter::drawCachedLayer(const DisplayObject& object, const DrawState& 
     bool rebuild = !layer.built || layer.linear != linearKey.value() || layer.own != own ||
                    layer.filtered != filtered || (filtered && layer.full != full.value());
     const bool changed = layer.full != full.value();
-    // The changed areas, kept as one exact region: many small changes (foam being rinsed away)
+    // The changed areas, gathered into one region: many small changes (foam being rinsed away)
     // then cost only the pixels they touch, each pixel once.
     std::vector<Rectangle> dirtyAreas;
     auto markDirty = [&](const std::optional<Rectangle>& r) {
