@@ -58,14 +58,6 @@ std::uint64_t colourKey(const ColorTransform& ct) {
     return h.value() | 1;
 }
 
-/// The overall opacity of a colour transform that only fades (1 for none), or nothing when it
-/// changes colours too.
-std::optional<double> plainFade(const ColorTransform& ct) {
-    if (!isAlphaOnly(ct) || ct.alphaMultiplier > 1)
-        return std::nullopt;
-    return std::max(0.0, ct.alphaMultiplier);
-}
-
 /// True when the art paints some pixels more than once (several elements, or a fill and its
 /// outline), so that fading each paint would differ from fading the whole.
 bool paintsOverlap(const Graphics& graphics) {

@@ -64,9 +64,13 @@ std::uint32_t unpremultiply(std::uint32_t p) {
            channel(p & 0xFF);
 }
 
-bool isAlphaOnly(const ColorTransform& ct) {
-    return ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.redOffset == 0 &&
-           ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
+std::optional<double> plainFade(const ColorTransform& ct) {
+    const bool fadeOnly = ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 &&
+                          ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 &&
+                          ct.alphaOffset == 0 && ct.alphaMultiplier <= 1;
+    if (!fadeOnly)
+        return std::nullopt;
+    return std::max(0.0, ct.alphaMultiplier);
 }
 
 PixmanImagePtr pixmanImageOf(cairo_surface_t* surface) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // Pixel work on Cairo ARGB32 image surfaces (premultiplied alpha, native-endian 0xAARRGGBB words)
 // and the conversions to and from BitmapData (0xAARRGGBB, not premultiplied).
@@ -18,8 +19,9 @@ std::uint32_t premultiply(std::uint32_t argb);
 /// Premultiplied → 0xAARRGGBB straight alpha (colour 0 where alpha is 0).
 std::uint32_t unpremultiply(std::uint32_t premultiplied);
 
-/// True when the transform only scales alpha (colours untouched, no alpha offset).
-bool isAlphaOnly(const ColorTransform& ct);
+/// The opacity of a transform that only fades (colours untouched, no alpha offset, alpha not
+/// raised), at least 0; nothing when it does more.
+std::optional<double> plainFade(const ColorTransform& ct);
 
 /// A new ARGB32 image surface of `width` × `height`, cleared; null (and a log line) when the size is refused.
 SurfacePtr createImageSurface(int width, int height);

@@ -268,8 +268,8 @@ void TreePainter::drawBitmap(const Bitmap& bitmap, const DrawState& self) {
     }
     double alpha = 1;
     ColorTransform perPixel;
-    if (isAlphaOnly(self.ct) && self.ct.alphaMultiplier <= 1)
-        alpha = self.ct.alphaMultiplier;
+    if (const auto fade = plainFade(self.ct))
+        alpha = *fade;
     else
         perPixel = self.ct;
     cairo_surface_t* surface = m_bitmaps.surface(data, perPixel);
@@ -331,7 +331,7 @@ void TreePainter::drawPainted(const DisplayObject& object, const Painter& painte
     if (!area)
         return;
     const PixelRect region = PixelRect::around(*area);
-    if (isAlphaOnly(ct) && ct.alphaMultiplier <= 1) {
+    if (const auto fade = plainFade(ct)) {
         cairo_t* cr = self.cr;
         cairo_save(cr);
         cairo_identity_matrix(cr);
@@ -340,7 +340,7 @@ void TreePainter::drawPainted(const DisplayObject& object, const Painter& painte
         cairo_push_group(cr);
         paintWith(cr, self.toTarget);
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::max(0.0, ct.alphaMultiplier));
+        cairo_paint_with_alpha(cr, *fade);
         cairo_restore(cr);
         return;
     }
@@ -652,8 +652,8 @@ void TreePainter::composite(cairo_t* cr, cairo_surface_t* surface, double x, dou
         paintSurface(cr, surface, x, y, 1);
         return;
     }
-    if (isAlphaOnly(ct) && ct.alphaMultiplier <= 1) {
-        paintSurface(cr, surface, x, y, ct.alphaMultiplier);
+    if (const auto fade = plainFade(ct)) {
+        paintSurface(cr, surface, x, y, *fade);
         return;
     }
     if (!layer) {
