@@ -1,12 +1,15 @@
 #include "game/app/GameClasses.h"
 
 #include "game/app/GameMain.h"
+#include "game/steps/childStep/SpringCarClip.h"
+#include "game/steps/childStep/TyreStageClip.h"
 #include "game/webgame/common/MusicButton.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
 #include "game/webgame/commonLink/ProgressBar.h"
 #include "game/webgame/commonLink/component/Bubble.h"
 #include "game/webgame/commonLink/component/Drip.h"
 #include "game/webgame/commonLink/component/IBox.h"
+#include "game/webgame/commonLink/component/OverBox.h"
 #include "game/webgame/commonLink/component/Waterstain.h"
 #include "game/webgame/commonLink/props/Shower.h"
 #include "game/webgame/commonLink/props/Sponge.h"
@@ -28,6 +31,9 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<Waterstain>("Waterstain");
     library.registerClass<Drip>("Drip");
     library.registerClass<TouchBox>("TouchBox");
+    library.registerClass<TyreStageClip>("TyreStageClip");
+    library.registerClass<OverBox>("OverBox");
+    library.registerClass<SpringCarClip>("SpringCarClip");
 }
 
 } // namespace game

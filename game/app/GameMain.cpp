@@ -7,6 +7,9 @@
 #include "game/steps/GameStep3.h"
 #include "game/steps/GameStep4.h"
 #include "game/steps/GameStep5.h"
+#include "game/steps/GameStep6.h"
+#include "game/steps/GameStep7.h"
+#include "game/steps/GameStep8.h"
 #include "game/steps/HomeGameStep.h"
 #include "game/webgame/common/EffectManager.h"
 #include "game/webgame/common/MusicController.h"
@@ -75,6 +78,9 @@ std::vector<StepFactory> GameMain::stepList() {
     steps[4] = stepOf<GameStep3>();
     steps[5] = stepOf<GameStep4>();
     steps[6] = stepOf<GameStep5>();
+    steps[7] = stepOf<GameStep6>();
+    steps[8] = stepOf<GameStep7>();
+    steps[9] = stepOf<GameStep8>();
     steps[13] = stepOf<GameStep12>();
     return steps;
 }
