@@ -78,9 +78,10 @@ void GameStep6::boltSequence() {
     m_stepMC->stop();
     if (m_boltHelp)
         m_eventMap.removeListener(*m_boltHelp, IProgressChild::CHANGE, this, &GameStep6::__boltChange);
-    m_boltHelp = std::make_shared<Step5Help>();
+    auto bolts = std::make_shared<Step5Help>();
+    m_boltHelp = bolts;
     m_eventMap.addListener(*m_boltHelp, IProgressChild::CHANGE, this, &GameStep6::__boltChange);
-    m_boltHelp->setData(*m_stepMC);
+    bolts->setData(*m_stepMC);
 }
 
 void GameStep6::__boltChange(rt::Event&) {

@@ -34,11 +34,6 @@ public:
     /// The base's release, and the aids of the stop the player is at.
     void dispose() override;
 
-    /// The animation, and the aids of the current stop (null between stops).
-    rt::MovieClip* stepClip() const { return m_stepMC.get(); }
-    Step5Help* boltHelp() const { return m_boltHelp.get(); }
-    MoveHelp* moveHelp() const { return m_moveHelp.get(); }
-
 private:
     /// Registers `stop` for the frame labelled `label`; the step may be gone when it runs.
     void onLabel(const char* label, void (GameStep6::*stop)());
@@ -65,7 +60,7 @@ private:
     rt::Point pointer() const;
 
     std::shared_ptr<rt::MovieClip> m_stepMC;
-    std::shared_ptr<Step5Help> m_boltHelp;
+    std::shared_ptr<IProgressChild> m_boltHelp; ///< the bolts' aid of the current bolt stop
     std::shared_ptr<MoveHelp> m_moveHelp;
     std::shared_ptr<rt::Sprite> m_hua;
     std::shared_ptr<rt::MovieClip> m_oldWheel;

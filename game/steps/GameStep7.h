@@ -25,8 +25,6 @@ public:
     /// The base's release, then the wipe aid's; the system pointer shows again.
     void dispose() override;
 
-    MoveOverHelp* wipeHelp() const { return m_moveOverHelp.get(); }
-
 private:
     void __wipeChange(rt::Event& event);
     void finish();

@@ -22,9 +22,6 @@ public:
     /// The base's release, then the waiting swipe aid's.
     void dispose() override;
 
-    rt::MovieClip* carClip() const { return m_car.get(); }
-    MoveHelp* moveHelp() const { return m_moveHelp.get(); }
-
 private:
     void waitForSwipe(int direction);
     void __swipeChange(rt::Event& event);

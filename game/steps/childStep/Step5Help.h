@@ -33,19 +33,14 @@ public:
     /// shows the system pointer.
     void dispose() override;
 
-    /// The bolt the next tap turns (0 to 5).
-    int nextIndex() const { return m_nextIndex; }
-    /// A bolt is turning: taps are ignored.
-    bool running() const { return m_running; }
-
 private:
     void __boltClick(rt::Event& event);
     void __boltDone(rt::MovieClip* animation);
     rt::MovieClip* bolt(int index) const;
 
     std::array<std::string, BOLTS> m_boltNames{"mc1", "mc2", "mc3", "mc4", "mc5"};
-    int m_nextIndex = 0;
-    bool m_running = false;
+    int m_nextIndex = 0;    ///< the bolt the next tap turns
+    bool m_running = false; ///< a bolt is turning: taps are ignored
     bool m_disposed = false;
     std::weak_ptr<rt::EventDispatcher> m_hands;
     std::weak_ptr<rt::EventDispatcher> m_stepClip;
