@@ -3,6 +3,8 @@
 //
 //   preview FILE.svg OUT.png [--width W]
 //   preview --symbol NAME [--frame N] OUT.png [--width W] [--art DIR]
+//
+// Without --art the art comes from the game's data folder, found as the game finds it.
 
 #include "game/app/GameClasses.h"
 #include "runtime/assets/AssetLibrary.h"
@@ -11,6 +13,7 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Shape.h"
+#include "runtime/platform/install/DataRoot.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/pictures/PngCodec.h"
 #include "runtime/text/TextField.h"
@@ -49,7 +52,7 @@ std::shared_ptr<rt::Sprite> framed(std::shared_ptr<rt::DisplayObject> object) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string svg, symbol, out, art = SUDSWORTH_ART_DIR;
+    std::string svg, symbol, out, art;
     int width = 640, frame = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -79,6 +82,16 @@ int main(int argc, char** argv) {
     }
     if (out.empty() || svg.empty() == symbol.empty())
         return usage();
+    if (!symbol.empty() && art.empty()) {
+        using rt::install::DataRoot;
+        std::vector<std::string> problems;
+        const auto data = DataRoot::find(DataRoot::Search::forThisProcess(std::nullopt, {"art"}), problems);
+        for (const auto& line : problems)
+            std::cerr << "preview: " << line << "\n";
+        if (!data)
+            return 1;
+        art = data->art().string();
+    }
 
     rt::Runtime runtime;
     rt::text::registerTextFieldPainter();
