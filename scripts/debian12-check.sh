@@ -39,8 +39,9 @@ in_root dpkg -s sudsworth | sed -n '/^Depends:/p;/^Recommends:/p'
 
 # A player of its own, in a folder of its own, far from the build.
 in_root sh -c 'id player >/dev/null 2>&1 || useradd --create-home player'
-as_player() { in_root su player -c "cd /home/player && $*"; }
-as_player 'rm -rf shots && mkdir shots && sudsworth --headless --frames 48'
+# A login shell, as a desktop session has: its PATH holds /usr/games, where Debian keeps games.
+as_player() { in_root su --login player -c "$*"; }
+as_player 'rm -rf shots && mkdir -p shots/window && sudsworth --headless --frames 48'
 as_player 'sudsworth --headless --script /tmp/title.txt --screenshot-dir shots --log shots/headless.log'
 as_player 'SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x800x24" sudsworth --script /tmp/title.txt --screenshot-dir shots/window --frames 200 --log shots/window.log'
 mkdir -p build/debian12-shots

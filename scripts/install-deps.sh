@@ -15,7 +15,7 @@ packages=(
     libjpeg62-turbo-dev libpng-dev
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa
     xvfb xauth sox xdg-utils
-    desktop-file-utils appstream
+    desktop-file-utils appstream dpkg-dev lintian
 )
 packages+=("$@")
 

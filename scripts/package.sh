@@ -4,7 +4,7 @@
 # Fails when lintian reports an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh dpkg-dev lintian
+scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
 rm -f build/release/sudsworth*.deb
@@ -13,7 +13,6 @@ status=0
 for deb in build/release/sudsworth*.deb; do
     echo "== $deb"
     dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
-    # Root runs lintian too (the packages are checked, not built, here).
-    lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" || status=1
+    lintian --fail-on error "$deb" || status=1
 done
 exit $status

@@ -148,6 +148,30 @@ metainfo)
     grep -qF '<content_rating type="oars-1.1">' "$metainfo" || fail "no content rating"
     ;;
 
+debian-package)
+    # The packages CPack makes of this build: where things go, what they depend on, and lintian.
+    command -v lintian >/dev/null || fail "lintian is missing (scripts/install-deps.sh)"
+    rm -rf "$work/package"
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+        fail "cpack failed: $(tail -5 "$work/cpack.log")"
+    game=$(ls "$work"/package/sudsworth_*.deb) tools=$(ls "$work"/package/sudsworth-tools_*.deb)
+    [ "$(dpkg-deb -f "$game" Section)" = games ] || fail "section $(dpkg-deb -f "$game" Section)"
+    for dep in "libsdl2-2.0-0 " "libcairo2 " "libpango-1.0-0 " fonts-comfortaa; do
+        dpkg-deb -f "$game" Depends | grep -qF "$dep" || fail "no $dep in $(dpkg-deb -f "$game" Depends)"
+    done
+    dpkg-deb -f "$tools" Depends | grep -qF "sudsworth (= " || fail "the tools do not depend on the game"
+    dpkg-deb --contents "$game" | awk '{print $6}' >"$work/game.list"
+    for entry in ./usr/games/sudsworth ./usr/share/sudsworth/settings/settings.json \
+        ./usr/share/sudsworth/art/root/root.sym ./usr/share/applications/$app_id.desktop \
+        ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/$app_id.png; do
+        grep -qxF "$entry" "$work/game.list" || fail "the game package has no $entry"
+    done
+    ! grep -qE "libexec|/usr/bin/." "$work/game.list" || fail "$(grep -E "libexec|/usr/bin/." "$work/game.list")"
+    dpkg-deb --contents "$tools" | awk '{print $6}' >"$work/tools.list"
+    grep -qxF ./usr/libexec/sudsworth/preview "$work/tools.list" || fail "no preview in the tools"
+    lintian --fail-on error "$game" "$tools"
+    ;;
+
 *)
     fail "unknown case $case_name"
     ;;
