@@ -3,6 +3,7 @@
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
+#include "game/webgame/commonLink/DecoratedCarClip.h"
 #include "game/webgame/utils/WholeNumber.h"
 #include "runtime/core/Log.h"
 
@@ -24,25 +25,17 @@ void GameStep10::play(rt::MovieClip& main) {
         if (auto* body = childClip(pet, "car"))
             body->gotoAndStop(DataVo::carColorIndex);
         if (auto* pattern = childClip(pet, "item1"))
-            pattern->gotoAndStop(13);
+            pattern->gotoAndStop(DecoratedCarClip::ITEM1_START);
     } else {
         rt::Log::write("[GameStep10] the colour screen has no \"pet\"");
     }
     for (int n = 1; n <= SWATCHES; ++n) {
-        auto* swatch = main.getChildByNameAs<rt::Sprite>("p" + std::to_string(n));
-        if (!swatch)
-            continue;
-        swatch->setMouseChildren(false);
-        auto elastic = std::make_unique<ElasticBtnHelps>();
-        elastic->setData(swatch);
-        m_elastic.push_back(std::move(elastic));
-        m_eventMap.addListener(*swatch, rt::MouseEvent::CLICK, this, &GameStep10::__swatchClick);
+        if (auto* swatch = m_buttons.add(main.getChildByName("p" + std::to_string(n))))
+            m_buttons.listeners().addListener(*swatch, rt::MouseEvent::CLICK, this,
+                                              &GameStep10::__swatchClick);
     }
-    if (auto* next = main.getChildByNameAs<rt::Sprite>("btnNext")) {
-        next->setButtonMode(true);
-        next->setMouseChildren(false);
-        m_eventMap.addListener(*next, rt::MouseEvent::CLICK, this, &GameStep10::__nextClick);
-    }
+    if (auto* next = m_buttons.add(main.getChildByName("btnNext"), ButtonGroup::Hover::Still))
+        m_buttons.listeners().addListener(*next, rt::MouseEvent::CLICK, this, &GameStep10::__nextClick);
 }
 
 void GameStep10::__swatchClick(rt::MouseEvent& event) {
@@ -60,13 +53,7 @@ void GameStep10::__nextClick(rt::MouseEvent&) {
 }
 
 void GameStep10::dispose() {
-    if (m_disposed)
-        return;
-    m_disposed = true;
-    m_eventMap.removeAllListener();
-    for (auto& elastic : m_elastic)
-        elastic->dispose();
-    m_elastic.clear();
+    m_buttons.dispose();
 }
 
 } // namespace game

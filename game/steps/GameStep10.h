@@ -1,11 +1,9 @@
 #pragma once
 
-#include "game/webgame/gameHelp/ElasticBtnHelps.h"
+#include "game/webgame/gameHelp/ButtonGroup.h"
 #include "game/webgame/interfaces/IGameStep.h"
-#include "game/webgame/utils/EventMap.h"
 
 #include <memory>
-#include <vector>
 
 namespace game {
 
@@ -23,9 +21,7 @@ private:
     void __nextClick(rt::MouseEvent& event);
 
     std::weak_ptr<rt::EventDispatcher> m_pet;
-    EventMap m_eventMap;
-    std::vector<std::unique_ptr<ElasticBtnHelps>> m_elastic;
-    bool m_disposed = false;
+    ButtonGroup m_buttons;
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/webgame/common/ParamEvent.h"
 #include "game/webgame/commonLink/DecoratedCarClip.h"
 #include "game/webgame/commonLink/DressControllerPanel.h"
+#include "game/webgame/gameHelp/ButtonGroup.h"
 #include "game/webgame/utils/WholeNumber.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Runtime.h"
@@ -23,15 +24,6 @@ T* as(const std::weak_ptr<rt::EventDispatcher>& weak) {
     return dynamic_cast<T*>(weak.lock().get());
 }
 
-rt::Sprite* asButton(rt::DisplayObject* object) {
-    auto* button = dynamic_cast<rt::Sprite*>(object);
-    if (button) {
-        button->setButtonMode(true);
-        button->setMouseChildren(false);
-    }
-    return button;
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -39,7 +31,7 @@ bool contains(const std::string& text, const char* part) {
 } // namespace
 
 GameStep11::GameStep11() {
-    DataVo::data["item1"] = ITEM1_START;
+    DataVo::data["item1"] = DecoratedCarClip::ITEM1_START;
     DataVo::data["item3"] = 1;
     DataVo::data["item4"] = 1;
     if (const auto it = DataVo::data.find("item2"); it != DataVo::data.end())
@@ -51,9 +43,9 @@ void GameStep11::play(rt::MovieClip& main) {
     m_main = &main;
     auto* pet = main.getChildByNameAs<rt::MovieClip>("pet");
     auto* tool = main.getChildByName("tool");
-    auto* btnShow = asButton(main.getChildByName("btnShow"));
+    auto* btnShow = ButtonGroup::asButton(main.getChildByName("btnShow"));
     auto* panel = main.getChildByNameAs<DressControllerPanel>("dressController");
-    auto* btnReset = asButton(main.getChildByName("btnReset"));
+    auto* btnReset = ButtonGroup::asButton(main.getChildByName("btnReset"));
     if (!pet || !tool || !btnShow || !panel || !btnReset) {
         rt::Log::write("[GameStep11] the decoration screen lacks \"pet\", \"tool\", \"btnShow\", "
                        "\"dressController\" or \"btnReset\"");
@@ -180,7 +172,7 @@ void GameStep11::__showClick(rt::MouseEvent&) {
 
 void GameStep11::__resetClick(rt::MouseEvent&) {
     rt::Log::write("read");
-    DataVo::data["item1"] = ITEM1_START;
+    DataVo::data["item1"] = DecoratedCarClip::ITEM1_START;
     if (iniColor)
         DataVo::data["item2"] = *iniColor;
     else

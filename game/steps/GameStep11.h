@@ -28,8 +28,6 @@ public:
     /// Where the finale shows the car, relative to this screen.
     static constexpr double SHOW_X = 95;
     static constexpr double SHOW_Y = -12;
-    /// The starting frame of slot "item1".
-    static constexpr int ITEM1_START = 13;
 
     /// Resets slots 1, 3 and 4 and remembers slot 2 for the reset.
     GameStep11();

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "game/webgame/gameHelp/ElasticBtnHelps.h"
+#include "game/webgame/gameHelp/ButtonGroup.h"
 #include "runtime/core/MovieClip.h"
 
 #include <array>
-#include <memory>
-#include <vector>
 
 namespace game {
 
@@ -21,7 +19,7 @@ protected:
     void onConstructed() override;
 
 private:
-    std::vector<std::unique_ptr<ElasticBtnHelps>> m_elastic;
+    ButtonGroup m_buttons;
 };
 
 } // namespace game

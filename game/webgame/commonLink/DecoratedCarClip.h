@@ -14,6 +14,8 @@ namespace game {
 /// and roof item into `DataVo` (and shows the roof item on the models that come with one).
 class DecoratedCarClip : public rt::MovieClip {
 public:
+    /// The starting frame of slot "item1" (no pattern).
+    static constexpr int ITEM1_START = 13;
     struct ModelDefaults {
         int carColorIndex = 1;
         int item2 = 1;

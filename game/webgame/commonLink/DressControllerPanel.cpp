@@ -14,16 +14,6 @@ namespace {
 
 constexpr int kCategories = 4;
 
-/// A control drawn in the editor made into a button whose children take no pointer.
-rt::Sprite* asButton(rt::DisplayObject* object) {
-    auto* button = dynamic_cast<rt::Sprite*>(object);
-    if (button) {
-        button->setButtonMode(true);
-        button->setMouseChildren(false);
-    }
-    return button;
-}
-
 } // namespace
 
 std::optional<DressControllerPanel::ItemName> DressControllerPanel::parseItemName(const std::string& name) {
@@ -39,11 +29,9 @@ DressControllerPanel::~DressControllerPanel() {
 }
 
 void DressControllerPanel::onConstructed() {
-    if (auto* close = asButton(getChildByName("btnClose"))) {
-        m_btnClose = close->weak_from_this();
-        m_closeElastic.setData(close);
-        close->addEventListener(rt::MouseEvent::CLICK, this, &DressControllerPanel::__closeClick);
-    }
+    if (auto* close = m_close.add(getChildByName("btnClose")))
+        m_close.listeners().addListener(*close, rt::MouseEvent::CLICK, this,
+                                        &DressControllerPanel::__closeClick);
 }
 
 void DressControllerPanel::setSelectBtn(bool outLink) {
@@ -51,15 +39,12 @@ void DressControllerPanel::setSelectBtn(bool outLink) {
     if (!owner)
         return;
     for (int n = 1; n <= kCategories; ++n) {
-        auto* button = asButton(owner->getChildByName("btn" + std::to_string(n)));
-        if (!button) {
-            rt::Log::write("[DressControllerPanel] no category button \"btn" + std::to_string(n) + "\"");
-            continue;
-        }
-        auto elastic = std::make_unique<ElasticBtnHelps>();
-        elastic->setData(button);
-        m_selectElastic.push_back(std::move(elastic));
-        m_selectMap.addListener(*button, rt::MouseEvent::CLICK, this, &DressControllerPanel::__selectClick);
+        const std::string name = "btn" + std::to_string(n);
+        if (auto* button = m_select.add(owner->getChildByName(name)))
+            m_select.listeners().addListener(*button, rt::MouseEvent::CLICK, this,
+                                             &DressControllerPanel::__selectClick);
+        else
+            rt::Log::write("[DressControllerPanel] no category button \"" + name + "\"");
     }
 }
 
@@ -95,32 +80,27 @@ void DressControllerPanel::showDressIndex(int index) {
 }
 
 void DressControllerPanel::bindItems(rt::DisplayObjectContainer& page) {
+    EventMap& listeners = m_items.listeners();
     const auto children = page.children();
     for (const auto& child : children) {
         if (!parseItemName(child->name()))
             continue;
-        auto* button = asButton(child.get());
-        if (!button)
-            continue;
-        m_itemMap.addListener(*button, rt::MouseEvent::MOUSE_DOWN, this, &DressControllerPanel::__itemDown);
-        m_itemMap.addListener(*button, rt::MouseEvent::CLICK, this, &DressControllerPanel::__itemClick);
-        auto elastic = std::make_unique<ElasticBtnHelps>();
-        elastic->setData(button);
-        m_itemElastic.push_back(std::move(elastic));
+        if (auto* button = m_items.add(child.get())) {
+            listeners.addListener(*button, rt::MouseEvent::MOUSE_DOWN, this,
+                                  &DressControllerPanel::__itemDown);
+            listeners.addListener(*button, rt::MouseEvent::CLICK, this, &DressControllerPanel::__itemClick);
+        }
     }
-    if (&page != this) {
-        if (auto* left = getChildByName("btnLeft"))
-            m_itemMap.addListener(*left, rt::MouseEvent::CLICK, this, &DressControllerPanel::__leftClick);
-        if (auto* right = getChildByName("btnRight"))
-            m_itemMap.addListener(*right, rt::MouseEvent::CLICK, this, &DressControllerPanel::__rightClick);
-    }
+    if (&page == this)
+        return;
+    if (auto* left = m_items.add(getChildByName("btnLeft"), ButtonGroup::Hover::Still))
+        listeners.addListener(*left, rt::MouseEvent::CLICK, this, &DressControllerPanel::__leftClick);
+    if (auto* right = m_items.add(getChildByName("btnRight"), ButtonGroup::Hover::Still))
+        listeners.addListener(*right, rt::MouseEvent::CLICK, this, &DressControllerPanel::__rightClick);
 }
 
 void DressControllerPanel::unbindItems() {
-    for (auto& elastic : m_itemElastic)
-        elastic->dispose();
-    m_itemElastic.clear();
-    m_itemMap.removeAllListener();
+    m_items.dispose();
 }
 
 void DressControllerPanel::turnPage(int step) {
@@ -203,14 +183,9 @@ void DressControllerPanel::endDrag() {
 }
 
 void DressControllerPanel::dispose() {
-    if (const auto close = m_btnClose.lock())
-        close->removeEventListener(rt::MouseEvent::CLICK, this, &DressControllerPanel::__closeClick);
-    m_closeElastic.dispose();
-    unbindItems();
-    m_selectMap.removeAllListener();
-    for (auto& elastic : m_selectElastic)
-        elastic->dispose();
-    m_selectElastic.clear();
+    m_close.dispose();
+    m_items.dispose();
+    m_select.dispose();
     endDrag();
 }
 

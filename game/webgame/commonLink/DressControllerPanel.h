@@ -1,15 +1,13 @@
 #pragma once
 
+#include "game/webgame/gameHelp/ButtonGroup.h"
 #include "game/webgame/gameHelp/DressItemHelp.h"
-#include "game/webgame/gameHelp/ElasticBtnHelps.h"
 #include "game/webgame/interfaces/IDispose.h"
-#include "game/webgame/utils/EventMap.h"
 #include "runtime/core/MovieClip.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace game {
 
@@ -73,12 +71,11 @@ private:
     void __dragParam(ParamEvent& event);
     void __dragChange(rt::Event& event);
 
-    EventMap m_itemMap;
-    std::vector<std::unique_ptr<ElasticBtnHelps>> m_itemElastic;
-    EventMap m_selectMap;
-    std::vector<std::unique_ptr<ElasticBtnHelps>> m_selectElastic;
-    ElasticBtnHelps m_closeElastic;
-    std::weak_ptr<rt::EventDispatcher> m_btnClose;
+    /// The item buttons and the arrows of the page showing.
+    ButtonGroup m_items;
+    /// The category buttons.
+    ButtonGroup m_select;
+    ButtonGroup m_close;
     std::shared_ptr<DressItemHelp> m_drag;
 };
 

@@ -1,20 +1,20 @@
 // The colour screen with the real art: the model's own paint and roof item, and the swatches.
 
-#include "tests/game/support/PaintShopFixture.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace game {
 namespace {
 
-class GameStep10Test : public testing::PaintShopTest {};
+class GameStep10Test : public testing::RealGameTest {};
 
 struct ModelLook {
     int model;
     int colour;
     int roofItem;
 };
-class ModelLookTest : public testing::PaintShopTest, public ::testing::WithParamInterface<ModelLook> {};
+class ModelLookTest : public testing::RealGameTest, public ::testing::WithParamInterface<ModelLook> {};
 
 TEST_P(ModelLookTest, EachModelComesInItsOwnPaintAndRoofItem) {
     const ModelLook c = GetParam();

@@ -1,14 +1,14 @@
 // The decoration screen with the real art: slots, stickers, the tool panel, reset and show.
 
 #include "game/webgame/common/ItemConter.h"
-#include "tests/game/support/PaintShopFixture.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace game {
 namespace {
 
-class GameStep11Test : public testing::PaintShopTest {
+class GameStep11Test : public testing::RealGameTest {
 protected:
     /// The decoration screen of `model`, reached through the colour screen as in play.
     void openDecoration(int model, const std::string& onColourScreen = "") {

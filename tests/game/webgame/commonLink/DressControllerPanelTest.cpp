@@ -3,19 +3,19 @@
 #include "game/webgame/commonLink/DressControllerPanel.h"
 
 #include "game/webgame/common/ParamEvent.h"
-#include "tests/game/support/PaintShopFixture.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace game {
 namespace {
 
-class DressControllerPanelTest : public testing::PaintShopTest {
+class DressControllerPanelTest : public testing::RealGameTest {
 protected:
     std::vector<std::pair<int, std::string>> chosen;
 
     void SetUp() override {
-        PaintShopTest::SetUp();
+        RealGameTest::SetUp();
         openScreen(12, 4);
         ASSERT_NE(panel(), nullptr);
         panel()->addEventListener(ParamEvent::PARAM_EVENT, [this](rt::Event& e) {
@@ -74,7 +74,7 @@ TEST_F(DressControllerPanelTest, ATapOnAnItemChoosesItExactlyOnce) {
     }
 }
 
-TEST_F(DressControllerPanelTest, ItemNamesGiveTheCategoryAndTheIndex) {
+TEST(DressControllerPanelNames, GiveTheCategoryAndTheIndex) {
     const auto parsed = [](const std::string& name) {
         const auto item = DressControllerPanel::parseItemName(name);
         return item ? std::pair{item->prefix, item->index} : std::pair{std::string("(none)"), 0};

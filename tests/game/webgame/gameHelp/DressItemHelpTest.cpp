@@ -2,19 +2,19 @@
 
 #include "game/webgame/common/ParamEvent.h"
 #include "game/webgame/commonLink/DressControllerPanel.h"
-#include "tests/game/support/PaintShopFixture.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace game {
 namespace {
 
-class DressItemHelpTest : public testing::PaintShopTest {
+class DressItemHelpTest : public testing::RealGameTest {
 protected:
     int choices = 0;
 
     void SetUp() override {
-        PaintShopTest::SetUp();
+        RealGameTest::SetUp();
         openScreen(12, 1); // the round bubble car: its bounding box has empty corners
         ASSERT_EQ(run("click btn2\nframes 2\n"), 0);
         at("dressController")->addEventListener(ParamEvent::PARAM_EVENT, [this](rt::Event&) { ++choices; });

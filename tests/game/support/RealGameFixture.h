@@ -30,10 +30,11 @@ struct OfferedPictures : rt::FileSaver {
     }
 };
 
-/// The whole game with the real art and sounds on a fresh runtime: stores in a temporary
-/// directory, sounds heard by the headless backend, offered pictures kept. `openScreen` plays
-/// past the preloader and jumps to a step with a chosen car, as a developer's skip does.
-class PaintShopTest : public rt::testing::RuntimeTest {
+/// The whole game with the real art and sounds on a fresh runtime, for tests that play it as a
+/// child would: stores in a temporary directory, sounds heard by the headless backend, offered
+/// pictures kept. `openScreen` plays past the preloader and jumps to a step with a chosen car,
+/// as a developer's skip does.
+class RealGameTest : public rt::testing::RuntimeTest {
 protected:
     std::shared_ptr<rt::MovieClip> root;
     std::shared_ptr<OfferedPictures> pictures = std::make_shared<OfferedPictures>();
