@@ -15,6 +15,12 @@
 #include "game/webgame/commonLink/props/Sponge.h"
 #include "game/webgame/commonLink/props/Towel.h"
 #include "game/webgame/component/Slider.h"
+// Paint and decoration.
+#include "game/steps/childStep/Too0ls.h"
+#include "game/webgame/commonLink/CarModelClip.h"
+#include "game/webgame/commonLink/CarModelCopyClip.h"
+#include "game/webgame/commonLink/DecoratedCarClip.h"
+#include "game/webgame/commonLink/DressControllerPanel.h"
 
 namespace game {
 
@@ -34,6 +40,12 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<TyreStageClip>("TyreStageClip");
     library.registerClass<OverBox>("OverBox");
     library.registerClass<SpringCarClip>("SpringCarClip");
+    // Paint and decoration.
+    library.registerClass<DecoratedCarClip>("DecoratedCarClip");
+    library.registerClass<CarModelClip>("CarModelClip");
+    library.registerClass<CarModelCopyClip>("CarModelCopyClip");
+    library.registerClass<DressControllerPanel>("DressControllerPanel");
+    library.registerClass<Too0ls>("Too0ls");
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/ads/AdMobAsV3.h"
 #include "game/steps/GameStep1.h"
+#include "game/steps/GameStep10.h"
+#include "game/steps/GameStep11.h"
 #include "game/steps/GameStep12.h"
 #include "game/steps/GameStep2.h"
 #include "game/steps/GameStep3.h"
@@ -81,6 +83,8 @@ std::vector<StepFactory> GameMain::stepList() {
     steps[7] = stepOf<GameStep6>();
     steps[8] = stepOf<GameStep7>();
     steps[9] = stepOf<GameStep8>();
+    steps[11] = stepOf<GameStep10>();
+    steps[12] = stepOf<GameStep11>();
     steps[13] = stepOf<GameStep12>();
     return steps;
 }
