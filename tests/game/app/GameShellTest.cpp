@@ -17,7 +17,8 @@
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/render/pictures/JpegCodec.h"
 #include "runtime/text/TextField.h"
-#include "tests/game/app/PlayedGame.h"
+#include "tests/game/app/PlayScripts.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +32,7 @@ namespace {
 
 using ::testing::Contains;
 
-class GameShellTest : public testing::PlayedGameTest {
+class GameShellTest : public testing::RealGameTest {
 protected:
     std::string loaderText() {
         auto* field = root->getChildByNameAs<rt::TextField>("Loader_txt");
@@ -83,11 +84,11 @@ TEST_F(GameShellTest, TheFinaleSavesAPictureWithoutItsButtonsAndReplayStartsTheT
     EXPECT_EQ(root->getChildByNameAs<rt::MovieClip>("pet")->currentFrame(), 6);
 
     EXPECT_EQ(run("click btnPrint\nframes 1\n"), 0);
-    ASSERT_EQ(files->offers.size(), 1u);
-    EXPECT_EQ(files->offers[0].first, "traceImg.jpg");
+    ASSERT_EQ(pictures->offers.size(), 1u);
+    EXPECT_EQ(pictures->offers[0].first, "traceImg.jpg");
     for (const char* name : {"btnReplay", "btnPrint", "btnMoreGame", "logobtn"})
         EXPECT_TRUE(root->getChildByName(name)->visible()) << name << " is shown again";
-    const auto picture = rt::pictures::decodeJpeg(files->offers[0].second);
+    const auto picture = rt::pictures::decodeJpeg(pictures->offers[0].second);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 1280);
     EXPECT_EQ(picture->height(), 768);
@@ -107,15 +108,15 @@ TEST_F(GameShellTest, TheFinaleSavesAPictureWithoutItsButtonsAndReplayStartsTheT
 TEST_F(GameShellTest, TheGoldTotalSurvivesARestart) {
     ShareObjectManager::getInstance().setShareData("SCROE", rt::io::StoreValue::fromNumber(350));
     // A new run: the stores are read again from the files.
-    rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data));
-    startGame();
+    rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data.path()));
+    restartGame();
     runFrames(80);
     API::eventListener.send(GameType::SKIP, BusData(13));
     runFrames(2);
     auto* gold = root->getChildByNameAs<rt::TextField>("txtGold");
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->text(), "350");
-    EXPECT_TRUE(std::filesystem::exists(data / "stores"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "stores"));
 }
 
 /// Car models for the play-through from the title to the end of the dry step.
@@ -123,7 +124,7 @@ class WashPlayThroughTest : public GameShellTest, public ::testing::WithParamInt
 
 TEST_P(WashPlayThroughTest, EveryScreenFromTheTitleToTheDryStepIsCompletedAndGoldGrows) {
     const int model = GetParam();
-    ASSERT_EQ(run(script("wash-car" + std::to_string(model) + ".txt")), 0);
+    ASSERT_EQ(run(testing::playScript("wash-car" + std::to_string(model) + ".txt")), 0);
     EXPECT_EQ(DataVo::petNo, model);
     for (int step = 3; step <= 6; ++step)
         EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;
@@ -179,8 +180,8 @@ TEST_P(DecoratePlayThroughTest, TheCarIsPaintedAndDecoratedAndTheFinalePictureHo
     EXPECT_EQ(plays("pop") - popsBefore, 18);
     EXPECT_EQ(plays("camera"), 1);
 
-    ASSERT_EQ(files->offers.size(), 1u);
-    const auto picture = rt::pictures::decodeJpeg(files->offers[0].second);
+    ASSERT_EQ(pictures->offers.size(), 1u);
+    const auto picture = rt::pictures::decodeJpeg(pictures->offers[0].second);
     ASSERT_TRUE(picture);
     const rt::Point star = stickers->getChildAt(0)->localToGlobal({0, 0});
     const std::uint32_t there = picture->getPixel(int(star.x), int(star.y));

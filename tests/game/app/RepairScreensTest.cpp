@@ -6,7 +6,8 @@
 #include "game/webgame/commonLink/ProgressBar.h"
 #include "game/webgame/commonLink/component/OverBox.h"
 #include "game/webgame/component/Slider.h"
-#include "tests/game/app/PlayedGame.h"
+#include "tests/game/app/PlayScripts.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,16 +18,14 @@
 namespace game {
 namespace {
 
-class RepairScreensTest : public testing::PlayedGameTest {
+class RepairScreensTest : public testing::RealGameTest {
 protected:
     rt::MovieClip& stepClip() const { return *root->getChildByNameAs<rt::MovieClip>("stepMC"); }
     ProgressBar& bar() const { return *root->getChildByNameAs<ProgressBar>("progressBar"); }
-    rt::DisplayObject* find(const std::string& path) {
-        std::string why;
-        return rt::headless::HeadlessDriver::resolve(runtime, path, why);
-    }
-    rt::MovieClip* clip(const std::string& path) { return dynamic_cast<rt::MovieClip*>(find(path)); }
-    rt::Point centreOf(const std::string& path) { return find(path)->getBounds(nullptr).centre(); }
+    rt::DisplayObject* find(const std::string& path) { return at(path); }
+    rt::MovieClip* clip(const std::string& path) { return at<rt::MovieClip>(path); }
+    rt::Point centreOf(const std::string& path) { return at(path)->getBounds(nullptr).centre(); }
+    static std::string script(const std::string& fileName) { return testing::playScript(fileName); }
     bool nextShown() const { return root->getChildByName("btnNext")->visible(); }
 
     /// Runs frames until `clip` stands still on the frame labelled `label` (at most 300).
@@ -119,9 +118,8 @@ INSTANTIATE_TEST_SUITE_P(ThreeCars, RepairPlayThroughTest, ::testing::Values(3, 
 TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
     for (int model = 1; model <= 10; ++model) {
         SCOPED_TRACE(model);
-        TearDown();
-        SetUp();
-        skipTo(7, model);
+        restartGame();
+        openScreen(7, model);
         ASSERT_EQ(root->currentFrame(), 8);
         EXPECT_EQ(clip("stepMC.car")->currentFrame(), model);
         EXPECT_FALSE(find("stepMC.car.model.wheel1")->visible()) << "the stage draws the rear wheel itself";
@@ -135,7 +133,7 @@ TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
 }
 
 TEST_F(RepairScreensTest, BoltsTurnInOrderWhateverIsTappedAndTapsWaitForTheTurningBolt) {
-    skipTo(7, 3);
+    openScreen(7, 3);
     ASSERT_TRUE(waitForStop("step1"));
     EXPECT_EQ(bar().total(), 19);
     auto* hands = find("stepMC.hands");
@@ -171,7 +169,7 @@ TEST_F(RepairScreensTest, BoltsTurnInOrderWhateverIsTappedAndTapsWaitForTheTurni
 }
 
 TEST_F(RepairScreensTest, OnlyAQuickSwipeDownMoreThanSixteenPixelsLiftsTheCar) {
-    skipTo(7, 3);
+    openScreen(7, 3);
     playTyreTo("stepD1");
     const double carY = find("stepMC.car")->y();
     stage().pointerMove({1000, 300});
@@ -190,7 +188,7 @@ TEST_F(RepairScreensTest, OnlyAQuickSwipeDownMoreThanSixteenPixelsLiftsTheCar) {
 }
 
 TEST_F(RepairScreensTest, TheOldWheelComesOffOnlyWhenSlidMoreThanFiftyPixels) {
-    skipTo(7, 3);
+    openScreen(7, 3);
     playTyreTo("step2");
     const rt::Point press = centreOf("stepMC.hua");
     auto* wheel = clip("stepMC.lunzi");
@@ -220,7 +218,7 @@ TEST_F(RepairScreensTest, TheOldWheelComesOffOnlyWhenSlidMoreThanFiftyPixels) {
 }
 
 TEST_F(RepairScreensTest, TheSpareWheelGoesBackWhenLetGoAwayAndFitsOnAReleaseOverItsPlace) {
-    skipTo(7, 3);
+    openScreen(7, 3);
     playTyreTo("step3");
     auto* spare = find("stepMC.lunzi2");
     const int value = bar().value();
@@ -238,7 +236,7 @@ TEST_F(RepairScreensTest, TheSpareWheelGoesBackWhenLetGoAwayAndFitsOnAReleaseOve
 }
 
 TEST_F(RepairScreensTest, TheProgressEndsAtTwentyOneOfNineteenAndTheNextButtonShowsAtTheEnd) {
-    skipTo(7, 3);
+    openScreen(7, 3);
     playTyreTo("step4");
     EXPECT_FALSE(nextShown());
     turnAllBolts();
@@ -250,7 +248,7 @@ TEST_F(RepairScreensTest, TheProgressEndsAtTwentyOneOfNineteenAndTheNextButtonSh
 }
 
 TEST_F(RepairScreensTest, TheClothRevealsCirclesCentredOnTheZonesItCrosses) {
-    skipTo(8, 3);
+    openScreen(8, 3);
     auto* pet = clip("pet");
     auto* box = dynamic_cast<rt::DisplayObjectContainer*>(find("pet.box"));
     ASSERT_NE(box, nullptr);
@@ -292,7 +290,7 @@ TEST_F(RepairScreensTest, TheClothRevealsCirclesCentredOnTheZonesItCrosses) {
 }
 
 TEST_F(RepairScreensTest, OrderedSwipesCountOnlyTheFirstQuickMoveInTheAskedDirection) {
-    skipTo(9, 3, 2);
+    openScreen(9, 3);
     auto& car = *clip("pet.car");
     EXPECT_EQ(bar().total(), 4);
     ASSERT_TRUE(waitForStop(car, "step1"));

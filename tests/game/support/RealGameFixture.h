@@ -64,6 +64,13 @@ protected:
         rt::Audio::instance().install(nullptr);
     }
 
+    /// A new run of the game on the same stores: the old root goes, a new one starts on frame 1.
+    void restartGame() {
+        stage().removeChild(root.get());
+        root = library().make<rt::MovieClip>("root");
+        ASSERT_TRUE(root);
+        stage().addChild(root);
+    }
     /// Past the preloader, then straight to `step` with car `model`, past the white fade.
     void openScreen(int step, int model) {
         runFrames(80);
