@@ -132,6 +132,23 @@ TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
     }
 }
 
+TEST_F(RepairScreensTest, EachPolishedCarHasTheSamePartsAsItsCar) {
+    // make_polish_art.py copies the car's layers; run it again when a car changes.
+    const auto namedParts = [&](const std::string& symbol) {
+        std::vector<std::string> names;
+        auto clip = library().make<rt::MovieClip>(symbol);
+        for (const auto& child : clip ? clip->children() : std::vector<std::shared_ptr<rt::DisplayObject>>{})
+            if (!child->name().empty())
+                names.push_back(child->name());
+        return names;
+    };
+    for (int model = 1; model <= 10; ++model) {
+        const std::string n = std::to_string(model);
+        EXPECT_THAT(namedParts("shinyCar" + n), ::testing::ElementsAreArray(namedParts("car" + n)))
+            << "car " << n;
+    }
+}
+
 TEST_F(RepairScreensTest, BoltsTurnInOrderWhateverIsTappedAndTapsWaitForTheTurningBolt) {
     openScreen(7, 3);
     ASSERT_TRUE(waitForStop("step1"));
