@@ -129,7 +129,9 @@ void RoadGameClip::GamePlay(rt::Event& event) {
     if (auto* over = clip("over"))
         over->gotoAndPlay(2);
     isPlay = true;
-    arr.clear();
+    // A run that starts while one is going takes the old run's obstacles off the road too: out
+    // of the list, nothing would ever clear them.
+    clearObstacles();
     if (auto* bar = progressBar())
         bar->setValue(0);
     if (auto* c = car())
@@ -361,6 +363,10 @@ void RoadGameClip::disableGameplay() {
 
 void RoadGameClip::removeSprite() {
     rt::Log::write("删除全部");
+    clearObstacles();
+}
+
+void RoadGameClip::clearObstacles() {
     for (const auto& obstacle : std::exchange(arr, {})) {
         obstacle->removeEventListener(rt::Event::ENTER_FRAME, this, &RoadGameClip::perpectiveMove);
         if (auto* owner = obstacle->parent())

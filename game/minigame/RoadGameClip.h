@@ -106,6 +106,8 @@ private:
     void sortIntoLayer(obstacle_mc& obstacle);
     void place(obstacle_mc& obstacle) const;
     void removeSprite();
+    /// Takes every obstacle off the list and off the road.
+    void clearObstacles();
 
     /// Starts the slowdown timer with `count` firings, replacing a running one.
     void startSlowdown(int count);

@@ -193,27 +193,34 @@ TEST_F(RoadGameClipTest, ThirtySecondsWinOnceAndTheEndBannerTakesNoPresses) {
     EXPECT_EQ(audio(AudioAction::Kind::Play, "petRun"), audio(AudioAction::Kind::Stop, "petRun"));
 }
 
-TEST_F(RoadGameClipTest, TheTipsTurnOverAndTheLastOneStartsACountDown) {
+TEST_F(RoadGameClipTest, TheTipsTurnOverAndTheLastOneStartsAFreshRun) {
     EXPECT_TRUE(tip().visible());
     EXPECT_TRUE(tip().mouseEnabled());
     EXPECT_EQ(tip().currentFrame(), 1);
     EXPECT_EQ(countDowns(), 1) << "the first count-down runs beside the tips";
     press({560, 100});
     EXPECT_EQ(tip().currentFrame(), 2);
-    runFrames(30);
+
+    ASSERT_TRUE(untilDriving());
+    steerTo(1000);
+    draws.standard(-900);
+    ASSERT_TRUE(untilSpawned(1));
+    const auto early = road->arr[0];
     press({560, 100});
     EXPECT_FALSE(tip().visible());
     EXPECT_FALSE(tip().mouseEnabled());
     EXPECT_EQ(tip().currentFrame(), TipBar::END_FRAME);
-    EXPECT_EQ(countDowns(), 2);
+    EXPECT_EQ(countDowns(), 1);
+    EXPECT_TRUE(road->isPlay) << "the run goes on while the count-down runs";
+    EXPECT_GT(bar().value(), 2);
 
-    // The first count-down starts a run; the second, ending in it, starts a fresh one.
-    ASSERT_TRUE(untilDriving());
-    seconds(1.1);
-    EXPECT_EQ(bar().value(), 1);
-    ASSERT_TRUE(until([this] { return countDowns() == 0; }, 10));
+    // When that count-down ends, a fresh run starts on a clear road.
+    ASSERT_TRUE(until([this] { return countDowns() == 0; }, 80));
     EXPECT_TRUE(road->isPlay);
     EXPECT_EQ(bar().value(), 0);
+    EXPECT_DOUBLE_EQ(car().x(), RoadGameClip::START_X);
+    EXPECT_TRUE(road->arr.empty());
+    EXPECT_EQ(early->parent(), nullptr) << "the earlier run's obstacle went with it";
     EXPECT_EQ(audio(AudioAction::Kind::Play, "petRun"), 2);
     EXPECT_EQ(audio(AudioAction::Kind::Stop, "petRun"), 1) << "one engine at a time";
 }
