@@ -9,10 +9,11 @@
 #include "game/minigame/obstacle_mc.h"
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/ItemConter.h"
+#include "game/webgame/gameHelp/MathUtils.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/core/Stage.h"
 #include "runtime/render/cairo/Screenshot.h"
-#include "tests/game/support/RealGameTest.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +37,11 @@ protected:
     void SetUp() override {
         RealGameTest::SetUp();
         MathUtils::setSeed(MathUtils::REPEATABLE_SEED);
-        startGame();
         skipWhenStarted(10);
+    }
+    void TearDown() override {
+        MathUtils::setRandom({});
+        RealGameTest::TearDown();
     }
 
     RoadGameClip* road() const { return root->getChildByNameAs<RoadGameClip>("stepMC"); }

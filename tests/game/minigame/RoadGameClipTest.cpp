@@ -6,11 +6,10 @@
 #include "game/minigame/CountNumMC.h"
 #include "game/minigame/TipBar.h"
 #include "game/minigame/obstacle_mc.h"
-#include "game/webgame/common/MusicController.h"
 #include "game/webgame/commonLink/ProgressBar.h"
 #include "runtime/core/Scheduler.h"
 #include "runtime/core/Stage.h"
-#include "tests/game/support/RealGameTest.h"
+#include "tests/game/support/RealGameFixture.h"
 #include "tests/game/support/RoadDraws.h"
 
 #include <algorithm>
@@ -19,9 +18,7 @@
 namespace game {
 namespace {
 
-using rt::AudioAction;
-
-/// A road game on the stage as its step starts it, the tip bar above it as the root holds it.
+/// The road game as the game reaches it: the skip to the mini-game, its first count-down going.
 class RoadGameClipTest : public testing::RealGameTest {
 protected:
     std::shared_ptr<RoadGameClip> road;
@@ -30,14 +27,16 @@ protected:
 
     void SetUp() override {
         RealGameTest::SetUp();
-        ISoundPlayer::install(MusicController::getInstance().shared_from_this());
         draws.install();
-        road = library().make<RoadGameClip>("RoadGameClip");
-        ASSERT_TRUE(road);
-        stage().addChild(road);
-        stage().addChild(TipBar::getHander());
+        openScreen(10, 2);
+        auto* placed = root->getChildByNameAs<RoadGameClip>("stepMC");
+        ASSERT_TRUE(placed);
+        road = std::static_pointer_cast<RoadGameClip>(placed->shared());
         road->addEventListener(RoadGameClip::NEXT_GAME, [this](rt::Event&) { ++wins; });
-        road->InitGame();
+    }
+    void TearDown() override {
+        MathUtils::setRandom({});
+        RealGameTest::TearDown();
     }
 
     TipBar& tip() const { return *TipBar::getHander(); }
@@ -190,7 +189,7 @@ TEST_F(RoadGameClipTest, ThirtySecondsWinOnceAndTheEndBannerTakesNoPresses) {
     EXPECT_EQ(countDowns(), 0);
     EXPECT_FALSE(road->isPlay);
     EXPECT_EQ(wins, 1);
-    EXPECT_EQ(audio(AudioAction::Kind::Play, "petRun"), audio(AudioAction::Kind::Stop, "petRun"));
+    EXPECT_EQ(plays("petRun"), stops("petRun"));
 }
 
 TEST_F(RoadGameClipTest, TheTipsTurnOverAndTheLastOneStartsAFreshRun) {
@@ -221,13 +220,13 @@ TEST_F(RoadGameClipTest, TheTipsTurnOverAndTheLastOneStartsAFreshRun) {
     EXPECT_DOUBLE_EQ(car().x(), RoadGameClip::START_X);
     EXPECT_TRUE(road->arr.empty());
     EXPECT_EQ(early->parent(), nullptr) << "the earlier run's obstacle went with it";
-    EXPECT_EQ(audio(AudioAction::Kind::Play, "petRun"), 2);
-    EXPECT_EQ(audio(AudioAction::Kind::Stop, "petRun"), 1) << "one engine at a time";
+    EXPECT_EQ(plays("petRun"), 2);
+    EXPECT_EQ(stops("petRun"), 1) << "one engine at a time";
 }
 
 TEST_F(RoadGameClipTest, ACrashPausesClearsTheRoadAndShowsTheTipsWithANewCountDown) {
     ASSERT_TRUE(untilDriving());
-    EXPECT_EQ(audio(AudioAction::Kind::Play, "petRun"), 1);
+    EXPECT_EQ(plays("petRun"), 1);
     const auto plays = sound->actions();
     EXPECT_TRUE(std::any_of(plays.begin(), plays.end(),
                             [](const auto& a) { return a.name == "petRun" && a.loops == 9999; }));
@@ -243,7 +242,7 @@ TEST_F(RoadGameClipTest, ACrashPausesClearsTheRoadAndShowsTheTipsWithANewCountDo
     EXPECT_NEAR(rt::getTimer() - crashedAt, 800, 42) << "20 firings of 40 ms";
     EXPECT_TRUE(log.contains("删除全部"));
     EXPECT_TRUE(road->arr.empty());
-    EXPECT_EQ(audio(AudioAction::Kind::Stop, "petRun"), 1);
+    EXPECT_EQ(stops("petRun"), 1);
     EXPECT_TRUE(tip().visible());
     EXPECT_TRUE(tip().mouseEnabled());
     EXPECT_EQ(tip().currentFrame(), 1);

@@ -7,7 +7,7 @@
 #include "game/minigame/PlainLoopClip.h"
 #include "game/minigame/StillPictureClip.h"
 #include "runtime/core/Stage.h"
-#include "tests/game/support/RealGameTest.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <gtest/gtest.h>
 

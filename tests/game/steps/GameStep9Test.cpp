@@ -13,10 +13,11 @@
 #include "runtime/native/ExtensionRegistry.h"
 #include "runtime/settings/Settings.h"
 #include "services/ads/SimulatedAds.h"
-#include "tests/game/support/RealGameTest.h"
+#include "tests/game/support/RealGameFixture.h"
 #include "tests/game/support/RoadDraws.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace game {
@@ -27,21 +28,27 @@ protected:
     testing::RoadDraws draws;
     std::shared_ptr<int> busOwner = std::make_shared<int>(0);
     int nextGames = 0;
+    rt::Settings m_settingsBefore;
 
     void SetUp() override {
         RealGameTest::SetUp();
-        rt::Settings::setGlobal(rt::Settings::load({}));
+        // The game's own settings: their advert units are in the service's form.
+        m_settingsBefore = rt::Settings::global();
+        rt::SettingsSources sources;
+        sources.defaultsFile = std::filesystem::path(ART_DIR).parent_path() / "settings" / "settings.json";
+        rt::Settings::setGlobal(rt::Settings::load(sources));
         rt::ExtensionRegistry::instance().reset();
         runtime.addBetweenFramesHook([] { rt::ExtensionRegistry::instance().deliverPending(); });
     }
     void TearDown() override {
         services::unregisterAds();
         rt::ExtensionRegistry::instance().reset();
+        MathUtils::setRandom({});
+        rt::Settings::setGlobal(m_settingsBefore);
         RealGameTest::TearDown();
     }
     /// The game from its start to the mini-game, as `--skip-to 10` does.
     void playToTheRoad() {
-        startGame();
         draws.install();
         skipWhenStarted(10);
         ASSERT_TRUE(until([this] { return road() != nullptr; }, 200));
