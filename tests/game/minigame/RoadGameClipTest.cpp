@@ -310,6 +310,11 @@ TEST_P(RoadReactionTest, EachKindReactsByItsLabel) {
     draws.push({0.99}); // a fallen cone's pose: frame 6
     road->speed = 40;
     road->accel = 1;
+    // How long 100 units of the obstacle look on the screen.
+    const auto drawnLength = [&] {
+        return obstacle->localToGlobal({100, 0}).x - obstacle->localToGlobal({0, 0}).x;
+    };
+    const double lengthBefore = drawnLength();
     obstacle->collide();
     EXPECT_EQ(crashes(), r.crash ? 1 : 0);
     EXPECT_EQ(road->isPlay, !r.crash);
@@ -328,6 +333,8 @@ TEST_P(RoadReactionTest, EachKindReactsByItsLabel) {
         EXPECT_TRUE(row.isPlaying());
     } else if (kind == "cone") {
         EXPECT_EQ(obstacle->z(), 120) << "pushed back by 3 × speed";
+        EXPECT_LT(drawnLength(), lengthBefore * 0.9)
+            << "and drawn farther away, through the root's perspective";
         EXPECT_EQ(clipOf(*obstacle, "cone_mc").currentFrame(), 6);
     }
     if (!r.crash && r.slowdown > 0) {
