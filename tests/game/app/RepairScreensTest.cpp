@@ -116,9 +116,9 @@ TEST_P(RepairPlayThroughTest, EveryStopOfTheThreeRepairScreensIsDoneAndStepTenIs
 INSTANTIATE_TEST_SUITE_P(ThreeCars, RepairPlayThroughTest, ::testing::Values(3, 6, 9));
 
 TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
+    // One game, sent back to the tyre change with the next model each time.
     for (int model = 1; model <= 10; ++model) {
         SCOPED_TRACE(model);
-        restartGame();
         openScreen(7, model);
         ASSERT_EQ(root->currentFrame(), 8);
         EXPECT_EQ(clip("stepMC.car")->currentFrame(), model);
@@ -127,8 +127,12 @@ TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
         EXPECT_EQ(clip("pet")->currentFrame(), model);
         EXPECT_EQ(run(script("repair-polish.txt")), 0);
         EXPECT_EQ(clip("pet.car.model")->currentFrame(), model);
-        EXPECT_EQ(run(script("repair-springs.txt")), 0);
-        EXPECT_EQ(root->currentFrame(), 11);
+        // The last tap would start the driving game; the next model starts from here instead.
+        std::string springs = script("repair-springs.txt");
+        springs.erase(springs.find("click btnNext"));
+        EXPECT_EQ(run(springs), 0);
+        EXPECT_EQ(root->currentFrame(), 10);
+        EXPECT_TRUE(nextShown());
     }
 }
 

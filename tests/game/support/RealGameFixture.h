@@ -65,6 +65,8 @@ protected:
     }
 
     /// A new run of the game on the same stores: the old root goes, a new one starts on frame 1.
+    /// The old root lives on in the shared item container and its sequencer still hears the bus,
+    /// so a test that restarts reads what the new run shows rather than playing on.
     void restartGame() {
         stage().removeChild(root.get());
         root = library().make<rt::MovieClip>("root");
@@ -92,10 +94,26 @@ protected:
         return dynamic_cast<T*>(rt::headless::HeadlessDriver::resolve(runtime, path, error));
     }
     /// How many times the sound `name` was started.
-    int plays(const std::string& name) const {
+    int plays(const std::string& name) const { return asked(rt::AudioAction::Kind::Play, name); }
+    /// How many times the sound `name` was stopped.
+    int stops(const std::string& name) const { return asked(rt::AudioAction::Kind::Stop, name); }
+    /// Sends the skip to `step` between frames once the title has started, as `--skip-to` does.
+    void skipWhenStarted(int step) {
+        auto sent = std::make_shared<bool>(false);
+        std::weak_ptr<rt::DisplayObject> weakRoot = root;
+        runtime.addBetweenFramesHook([sent, weakRoot, step] {
+            auto clip = std::static_pointer_cast<rt::MovieClip>(weakRoot.lock());
+            if (*sent || !clip || clip->currentFrame() < 2)
+                return;
+            *sent = true;
+            API::eventListener.send(GameType::SKIP, BusData(step));
+        });
+    }
+    /// How many times the sound `name` was asked to play (or stop, by `kind`).
+    int asked(rt::AudioAction::Kind kind, const std::string& name) const {
         int n = 0;
         for (const auto& action : sound->actions())
-            n += action.kind == rt::AudioAction::Kind::Play && action.name == name;
+            n += action.kind == kind && action.name == name;
         return n;
     }
     /// The frame a clip at `path` shows, or 0 when there is none.
