@@ -10,12 +10,15 @@
 #include "game/minigame/StillPictureClip.h"
 #include "game/minigame/TipBar.h"
 #include "game/minigame/obstacle_mc.h"
+#include "game/steps/childStep/SpringCarClip.h"
+#include "game/steps/childStep/TyreStageClip.h"
 #include "game/webgame/common/MusicButton.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
 #include "game/webgame/commonLink/ProgressBar.h"
 #include "game/webgame/commonLink/component/Bubble.h"
 #include "game/webgame/commonLink/component/Drip.h"
 #include "game/webgame/commonLink/component/IBox.h"
+#include "game/webgame/commonLink/component/OverBox.h"
 #include "game/webgame/commonLink/component/Waterstain.h"
 #include "game/webgame/commonLink/props/Shower.h"
 #include "game/webgame/commonLink/props/Sponge.h"
@@ -43,6 +46,9 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<Waterstain>("Waterstain");
     library.registerClass<Drip>("Drip");
     library.registerClass<TouchBox>("TouchBox");
+    library.registerClass<TyreStageClip>("TyreStageClip");
+    library.registerClass<OverBox>("OverBox");
+    library.registerClass<SpringCarClip>("SpringCarClip");
     // Paint and decoration.
     library.registerClass<DecoratedCarClip>("DecoratedCarClip");
     library.registerClass<CarModelClip>("CarModelClip");

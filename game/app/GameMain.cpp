@@ -10,6 +10,9 @@
 #include "game/steps/GameStep3.h"
 #include "game/steps/GameStep4.h"
 #include "game/steps/GameStep5.h"
+#include "game/steps/GameStep6.h"
+#include "game/steps/GameStep7.h"
+#include "game/steps/GameStep8.h"
 #include "game/steps/GameStep9.h"
 #include "game/steps/HomeGameStep.h"
 #include "game/webgame/common/API.h"
@@ -81,6 +84,9 @@ std::vector<StepFactory> GameMain::stepList() {
     steps[4] = stepOf<GameStep3>();
     steps[5] = stepOf<GameStep4>();
     steps[6] = stepOf<GameStep5>();
+    steps[7] = stepOf<GameStep6>();
+    steps[8] = stepOf<GameStep7>();
+    steps[9] = stepOf<GameStep8>();
     steps[10] = stepOf<GameStep9>();
     steps[11] = stepOf<GameStep10>();
     steps[12] = stepOf<GameStep11>();

@@ -4,6 +4,7 @@
 #include "game/app/GameClasses.h"
 #include "game/minigame/RoadGameClip.h"
 #include "game/minigame/obstacle_mc.h"
+#include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/common/ItemConter.h"
@@ -13,6 +14,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
+#include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFieldPainter.h"
@@ -25,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -70,6 +74,20 @@ void skipTo(Player& player, int step, int framesAfter) {
     player.frames(framesAfter);
 }
 
+/// Reports the median and 99th percentile of frame times in milliseconds (SUDSWORTH_BENCH_TRACE
+/// lists the frames over 8 ms).
+void reportFrameTimes(benchmark::State& state, std::vector<double> times) {
+    if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (times[i] > 8)
+                std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+}
+
 /// Times `kFrames` frames, logic and drawing, with the pointer at `pointerAt(i)` before frame i,
 /// and reports the median and 99th percentile (SUDSWORTH_BENCH_TRACE lists frames over 8 ms).
 template <class PointerPath>
@@ -83,15 +101,7 @@ void timeFrames(benchmark::State& state, Player& player, PointerPath pointerAt) 
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            if (times[i] > 8)
-                std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
-        }
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    reportFrameTimes(state, times);
 }
 
 /// Plays the game to a screen (1: title, 2: car choice, 13: finale), then times 500 frames.
@@ -256,5 +266,58 @@ void BM_DecorationFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecorationFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The tyre change (0), the wipe-over (1) and the ordered swipes (2) with the fire engine, the
+/// largest car, played by the tests' play-through script of the screen (its last tap on the next
+/// button left out), again and again, until 500 of the screen's frames are timed. A frame's time
+/// runs from the end of the frame before, so the script's input is in it too.
+void BM_RepairFrames(benchmark::State& state) {
+    static constexpr const char* kScripts[] = {"repair-tyre.txt", "repair-polish.txt", "repair-springs.txt"};
+    rt::Log::setEchoToStderr(false);
+    const int screen = int(state.range(0));
+    const int step = 7 + screen;
+    std::ifstream file(std::string(SCRIPTS_DIR) + "/" + kScripts[screen]);
+    std::string text;
+    for (std::string line; std::getline(file, line);)
+        text += line.starts_with("click btnNext") ? "\n" : line + "\n";
+    std::string error;
+    const auto script = rt::headless::Script::parse(text, error);
+    if (!script) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        auto root = startGame(player);
+        game::DataVo::petNo = 7;
+        std::vector<double> times;
+        auto last = std::chrono::steady_clock::now();
+        player.runtime.setFrameHook([&] {
+            player.renderer.render(player.runtime.stage(), player.surface);
+            const auto now = std::chrono::steady_clock::now();
+            if (root->currentFrame() == step + 1 && times.size() < kFrames)
+                times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        rt::headless::HeadlessDriver driver(player.runtime);
+        for (int round = 0; times.size() < kFrames && round < 20; ++round) {
+            // From the screen before, so that each round starts the screen afresh.
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step - 1));
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
+            driver.runFrames(20);
+            driver.run(*script);
+        }
+        state.counters["frames"] = double(times.size());
+        reportFrameTimes(state, times);
+    }
+}
+BENCHMARK(BM_RepairFrames)
+    ->ArgNames({"screen"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

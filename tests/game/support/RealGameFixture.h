@@ -64,6 +64,15 @@ protected:
         rt::Audio::instance().install(nullptr);
     }
 
+    /// A new run of the game on the same stores: the old root goes, a new one starts on frame 1.
+    /// The old root lives on in the shared item container and its sequencer still hears the bus,
+    /// so a test that restarts reads what the new run shows rather than playing on.
+    void restartGame() {
+        stage().removeChild(root.get());
+        root = library().make<rt::MovieClip>("root");
+        ASSERT_TRUE(root);
+        stage().addChild(root);
+    }
     /// Past the preloader, then straight to `step` with car `model`, past the white fade.
     void openScreen(int step, int model) {
         runFrames(80);
