@@ -1,5 +1,6 @@
 #include "runtime/platform/headless/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -132,8 +133,16 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
 
 } // namespace
 
-std::optional<Script> Script::parse(const std::string& text, std::string& error) {
-    Script script;
+std::string ScriptLine::where() const {
+    return "script line " + std::to_string(number) + (file.empty() ? "" : " of " + file);
+}
+
+namespace {
+
+/// Reads the text of one script into `script`; `file` is where it came from ("" for the top),
+/// `reading` the files being read around it, which it may not include again.
+bool read(const std::string& text, const std::filesystem::path& folder, const std::string& file,
+          std::vector<std::filesystem::path>& reading, Script& script, std::string& error) {
     std::istringstream in(text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -142,15 +151,58 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
         const auto w = words(content);
         if (w.empty())
             continue;
+        const std::string at = "line " + std::to_string(number) + ": ";
+        if (w[0] == "include") {
+            if (w.size() != 2) {
+                error = at + "include needs one file name: " + line;
+                return false;
+            }
+            const auto path = (folder / w[1]).lexically_normal();
+            const auto identity = std::filesystem::weakly_canonical(path);
+            if (std::find(reading.begin(), reading.end(), identity) != reading.end()) {
+                error = at + "\"" + path.string() + "\" includes itself";
+                return false;
+            }
+            std::ifstream included(path, std::ios::binary);
+            if (!included) {
+                error = at + "cannot open script \"" + path.string() + "\"";
+                return false;
+            }
+            std::ostringstream body;
+            body << included.rdbuf();
+            reading.push_back(identity);
+            std::string inner;
+            if (!read(body.str(), path.parent_path(), path.string(), reading, script, inner)) {
+                error = at + path.string() + ": " + inner;
+                return false;
+            }
+            reading.pop_back();
+            continue;
+        }
         std::string why;
         auto command = parseCommand(w, why);
         if (!command) {
-            error = "line " + std::to_string(number) + ": " + why + ": " + line;
-            return std::nullopt;
+            error = at + why + ": " + line;
+            return false;
         }
-        script.lines.push_back({number, line, std::move(*command)});
+        script.lines.push_back({number, line, std::move(*command), file});
     }
+    return true;
+}
+
+std::optional<Script> parseFrom(const std::string& text, const std::filesystem::path& folder,
+                                std::vector<std::filesystem::path> reading, std::string& error) {
+    Script script;
+    if (!read(text, folder, "", reading, script, error))
+        return std::nullopt;
     return script;
+}
+
+} // namespace
+
+std::optional<Script> Script::parse(const std::string& text, std::string& error,
+                                    const std::filesystem::path& folder) {
+    return parseFrom(text, folder, {}, error);
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
@@ -161,7 +213,9 @@ std::optional<Script> Script::load(const std::string& path, std::string& error) 
     }
     std::ostringstream text;
     text << file.rdbuf();
-    auto script = parse(text.str(), error);
+    const std::filesystem::path where(path);
+    auto script =
+        parseFrom(text.str(), where.parent_path(), {std::filesystem::weakly_canonical(where)}, error);
     if (!script)
         error = path + ": " + error;
     return script;

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Event.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -50,17 +51,24 @@ using Command =
     std::variant<WaitFrames, Click, Down, Move, Up, Drag, PressKey, Deactivate, Activate, Screenshot>;
 
 struct ScriptLine {
-    int number = 0;
+    int number = 0; ///< in the file it was read from
     std::string text;
     Command command;
+    std::string file; ///< the included script it was read from; empty for the script itself
+
+    /// "script line 12", or "script line 12 of scripts/wash.txt" for an included line.
+    std::string where() const;
 };
 
-/// A script of input events, one command a line; `#` starts a comment.
+/// A script of input events, one command a line; `#` starts a comment. `include FILE` plays
+/// another script in its place, FILE named from the folder of the script that includes it.
 struct Script {
     std::vector<ScriptLine> lines;
 
-    /// Parses the text; on a bad line gives an error naming the line instead.
-    static std::optional<Script> parse(const std::string& text, std::string& error);
+    /// Parses the text, reading included scripts from `folder`; on a bad line (or a bad
+    /// included script) gives an error naming the line instead.
+    static std::optional<Script> parse(const std::string& text, std::string& error,
+                                       const std::filesystem::path& folder = ".");
     static std::optional<Script> load(const std::string& path, std::string& error);
 };
 
