@@ -85,8 +85,9 @@ protected:
         std::string error;
         const auto parsed = rt::headless::Script::parse(script, error);
         EXPECT_TRUE(parsed) << error;
-        return parsed ? rt::headless::HeadlessDriver(runtime).run(*parsed) : -1;
+        return parsed ? run(*parsed) : -1;
     }
+    int run(const rt::headless::Script& script) { return rt::headless::HeadlessDriver(runtime).run(script); }
     /// The object at a dotted path from the root ("dressController.stepMC"), or null.
     template <class T = rt::DisplayObject>
     T* at(const std::string& path) {
