@@ -1,7 +1,10 @@
 #include "runtime/platform/headless/Script.h"
 
+#include "runtime/io/Files.h"
+#include "runtime/io/LogText.h"
+
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 namespace rt::headless {
@@ -144,7 +147,8 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
         std::string why;
         auto command = parseCommand(w, why);
         if (!command) {
-            error = "line " + std::to_string(number) + ": " + why + ": " + line;
+            error = "line " + std::to_string(number) + ": " + io::printableForLog(why, 200) + ": " +
+                    io::printableForLog(line, 200);
             return std::nullopt;
         }
         script.lines.push_back({number, line, std::move(*command)});
@@ -153,14 +157,18 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError && size > kMaxFileBytes) {
+        error = path + ": " + std::to_string(size) + " bytes is more than the " +
+                std::to_string(kMaxFileBytes) + " a script may have; not read";
+        return std::nullopt;
+    }
+    const io::FileRead file = io::Files::readBytes(path, kMaxFileBytes);
+    if (!file.ok()) {
         error = "cannot open script \"" + path + "\"";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto script = parse(text.str(), error);
+    auto script = parse(std::string(file.bytes.begin(), file.bytes.end()), error);
     if (!script)
         error = path + ": " + error;
     return script;
