@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlUnreadableTest,
     ::testing::Values(UnreadableCase{"NotUtf8", "<b>caf\xe9</b>", "not UTF-8"},
                       UnreadableCase{"NulByte", std::string("<b>a\0b</b>", 10), "not UTF-8"},
-                      UnreadableCase{"TooDeep", deeplyNested(), "nest 10000 deep"},
+                      UnreadableCase{"TooDeep", deeplyNested(), "nest more than 400 deep"},
                       UnreadableCase{"TooLong", "<b>" + std::string(text::kMaxHtmlBytes, 'a'),
                                      "bytes is more than"}),
     [](const auto& info) { return std::string(info.param.name); });
