@@ -46,6 +46,20 @@ void addCharacterAttributes(PangoAttrList* list, const TextFormat& f, std::size_
         insert(list, pango_attr_letter_spacing_new(pangoUnits(spacing)), start, end);
 }
 
+/// Words up to this many bytes that do not fit a line are broken between characters.
+constexpr std::size_t kLongestBrokenWord = 1000;
+
+/// The most bytes in [begin, end) without a space or a line break.
+std::size_t longestWord(const std::string& text, std::size_t begin, std::size_t end) {
+    std::size_t longest = 0, current = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        current = c == ' ' || c == '\t' || c == '\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
 } // namespace
 
 void TextLayout::GObjectUnref::operator()(void* object) const {
@@ -99,12 +113,17 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
     pango_font_description_free(description);
 
     PangoAttrList* attributes = pango_attr_list_new();
-    for (std::size_t r = 0; r < text.runs().size(); ++r) {
-        const auto& run = text.runs()[r];
-        const std::size_t runEnd = r + 1 < text.runs().size() ? text.runs()[r + 1].begin : text.text().size();
-        const std::size_t from = std::max(run.begin, begin), to = std::min(runEnd, end);
+    const auto& runs = text.runs();
+    // Only the runs of this block: from the one holding its first byte.
+    auto r = std::size_t(
+        std::upper_bound(runs.begin(), runs.end(), begin,
+                         [](std::size_t b, const StyledText::Run& run) { return b < run.begin; }) -
+        runs.begin());
+    for (r = r == 0 ? 0 : r - 1; r < runs.size() && runs[r].begin < end; ++r) {
+        const std::size_t runEnd = r + 1 < runs.size() ? runs[r + 1].begin : text.text().size();
+        const std::size_t from = std::max(runs[r].begin, begin), to = std::min(runEnd, end);
         if (from < to)
-            addCharacterAttributes(attributes, run.format, from - begin, to - begin);
+            addCharacterAttributes(attributes, runs[r].format, from - begin, to - begin);
     }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
@@ -115,7 +134,11 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
     if (wrap == WrapMode::Word) {
         const double available = boxWidth - 2 * kGutter - leftMargin - rightMargin - bulletRoom;
         pango_layout_set_width(layout, pangoUnits(std::clamp(available, 1.0, 1.0e6)));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // Pango's time to break a word that is wider than the line grows with the square of its
+        // length: a block with a "word" no text has runs it past the edge instead.
+        pango_layout_set_wrap(layout, longestWord(text.text(), begin, end) > kLongestBrokenWord
+                                          ? PANGO_WRAP_WORD
+                                          : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_justify(layout, align == TextAlign::Justify);
     }
 
