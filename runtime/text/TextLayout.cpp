@@ -76,7 +76,14 @@ TextLayout::TextLayout(const StyledText& text, double boxWidth, WrapMode wrap) {
                                         text.formatAtByte(paragraphs[first].begin).paragraphPart());
         if (!endOfGroup)
             continue;
-        addBlock(text, paragraphs[first].begin, paragraphs[i - 1].end, boxWidth, wrap, top);
+        // Paragraphs of a group go together into blocks of at most kBlockBytes.
+        std::size_t from = first;
+        for (std::size_t j = first + 1; j <= i; ++j) {
+            if (j == i || paragraphs[j].end - paragraphs[from].begin > kBlockBytes) {
+                addParagraphs(text, paragraphs[from].begin, paragraphs[j - 1].end, boxWidth, wrap, top);
+                from = j;
+            }
+        }
         first = i;
     }
     for (std::size_t i = 0; i < m_lines.size(); ++i)
@@ -91,8 +98,25 @@ TextLayout::TextLayout(const StyledText& text, double boxWidth, WrapMode wrap) {
 
 TextLayout::~TextLayout() = default;
 
+void TextLayout::addParagraphs(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth,
+                               WrapMode wrap, double& top) {
+    const std::string& all = text.text();
+    bool continued = false;
+    while (end - begin > kBlockBytes && all.find('\n', begin) >= end) {
+        // One paragraph too long for a block: a piece ends after a space, else between characters.
+        std::size_t cut = all.rfind(' ', begin + kBlockBytes - 1);
+        cut = cut == std::string::npos || cut < begin + kBlockBytes / 2 ? begin + kBlockBytes : cut + 1;
+        while ((static_cast<unsigned char>(all[cut]) & 0xC0) == 0x80)
+            --cut;
+        addBlock(text, begin, cut, boxWidth, wrap, continued, top);
+        begin = cut;
+        continued = true;
+    }
+    addBlock(text, begin, end, boxWidth, wrap, continued, top);
+}
+
 void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth,
-                          WrapMode wrap, double& top) {
+                          WrapMode wrap, bool continued, double& top) {
     const TextFormat& head = text.formatAtByte(begin);
     const double leftMargin = clamped(head.leftMargin, 0, 10000);
     const double rightMargin = clamped(head.rightMargin, 0, 10000);
@@ -130,9 +154,11 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
 
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     pango_layout_set_spacing(layout, pangoUnits(leading));
-    pango_layout_set_indent(layout, pangoUnits(indent));
+    // Every line of a piece that goes on a paragraph is one of its later lines.
+    pango_layout_set_indent(layout, pangoUnits(continued ? 0 : indent));
     if (wrap == WrapMode::Word) {
-        const double available = boxWidth - 2 * kGutter - leftMargin - rightMargin - bulletRoom;
+        const double hanging = continued ? std::max(-indent, 0.0) : 0;
+        const double available = boxWidth - 2 * kGutter - leftMargin - rightMargin - bulletRoom - hanging;
         pango_layout_set_width(layout, pangoUnits(std::clamp(available, 1.0, 1.0e6)));
         // Pango's time to break a word that is wider than the line grows with the square of its
         // length: a block with a "word" no text has runs it past the edge instead.
@@ -167,7 +193,7 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
         out.width = pixels(own.width);
         out.leftEdge = leftMargin + bulletRoom;
         out.rightEdge = rightMargin;
-        const bool paragraphStart = pango_layout_line_is_paragraph_start(line);
+        const bool paragraphStart = pango_layout_line_is_paragraph_start(line) && !continued;
         out.indent = paragraphStart ? std::max(indent, 0.0) : std::max(-indent, 0.0);
         out.align = align;
         out.bullet = bullet && paragraphStart;

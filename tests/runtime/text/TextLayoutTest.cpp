@@ -161,5 +161,34 @@ TEST(TextLayout, JustifiedLinesFillTheWidthExceptTheLast) {
     EXPECT_LT(lines.back().width, 140);
 }
 
+TEST(TextLayout, LongTextIsLaidOutInBlocksThatReadAsItsParagraphs) {
+    // Paragraphs of one format fill blocks of kBlockBytes; one longer paragraph goes on in pieces,
+    // whose lines all count as its later lines.
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += i % 300 == 299 ? "w\n" : "wash ";
+    text += std::string(3 * text::TextLayout::kBlockBytes, 'x'); // no space for a clean cut
+    auto field = fieldWith(text, "_sans", 12);
+    field->setWordWrap(true);
+    field->setBoxSize(300, 300);
+    TextFormat indent;
+    indent.indent = 20;
+    field->setTextFormat(indent);
+    const auto& layout = field->layout();
+    const auto& lines = layout.lines();
+    ASSERT_GT(lines.size(), 20u);
+    std::size_t paragraphStarts = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool starts = i == 0 || field->text()[lines[i].begin - 1] == '\n';
+        EXPECT_NEAR(layout.lineLeft(lines[i], 300), starts ? 20 : 0, 0.01) << "line " << i;
+        paragraphStarts += starts;
+        if (i + 1 < lines.size()) {
+            EXPECT_EQ(lines[i].end, lines[i + 1].begin) << "the lines cover the text";
+        }
+    }
+    EXPECT_EQ(paragraphStarts, 2000u / 300 + 1);
+    EXPECT_EQ(lines.back().end, field->text().size());
+}
+
 } // namespace
 } // namespace rt
