@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Sudsworth needs to build, test and play.
+# Installs the Debian packages Sudsworth needs to build, test and play; with --fuzz also what
+# the fuzz preset needs (clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer).
 # Does nothing when everything is already there; uses sudo only when not root.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ packages=(
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa
     xvfb xauth sox xdg-utils
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
