@@ -133,9 +133,18 @@ public:
 private:
     static constexpr int kMaxProblemLines = 8;
 
-    void problem(const std::string& line) {
-        if (++m_problems <= kMaxProblemLines)
-            Log::write("[text] html: " + line);
+    void problem(std::string line) {
+        if (++m_problems > kMaxProblemLines)
+            return;
+        // A line quotes a value from the page, which may be long: it is cut at a character.
+        constexpr std::size_t kMaxLineBytes = 200;
+        if (line.size() > kMaxLineBytes) {
+            std::size_t cut = kMaxLineBytes;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut;
+            line = line.substr(0, cut) + "...";
+        }
+        Log::write("[text] html: " + line);
     }
 
     /// Works out an element's format and flow. False when its content is not shown.

@@ -263,6 +263,14 @@ TEST(HtmlReader, BadAttributeValuesAreLoggedAndIgnored) {
     EXPECT_TRUE(log.contains("ignored align='up' on <p>"));
 }
 
+TEST(HtmlReader, ALongBadValueIsQuotedShort) {
+    test::LogCapture log;
+    htmlField("<font color='" + std::string(100000, 'z') + "'>t</font>");
+    ASSERT_TRUE(log.contains("ignored color='zzz"));
+    for (const auto& line : log.lines())
+        EXPECT_LE(line.size(), 250u);
+}
+
 struct UnreadableCase {
     const char* name;
     std::string html;
