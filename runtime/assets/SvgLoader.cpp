@@ -5,6 +5,7 @@
 #include "runtime/io/LogText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,12 @@ struct Style {
 std::string shown(std::string_view value) {
     return io::printableForLog(value, 60);
 }
+
+/// The properties read from attributes as well as from `style`.
+constexpr std::array<std::string_view, 14> kPaintProperties{
+    "fill",         "stroke",     "fill-opacity",   "stroke-opacity",  "opacity",
+    "stroke-width", "fill-rule",  "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+    "display",      "visibility", "stop-color",     "stop-opacity"};
 
 constexpr double kKappa = 0.5522847498307936; // control distance of a quarter circle as a cubic
 constexpr int kMaxUseDepth = 16;
@@ -145,19 +152,29 @@ private:
 
     /// The node's value of a property: from `style`, else the attribute.
     std::optional<std::string> property(const pugi::xml_node& node, std::string_view key) {
-        if (const auto style = node.attribute("style")) {
-            // Read once per element: `use` may visit it many times, and each visit asks for a dozen.
-            auto [it, added] = m_styles.try_emplace(node.internal_object());
-            if (added) {
-                for (auto& [k, v] : styleDeclarations(style.value()))
-                    it->second.emplace(std::move(k), std::move(v)); // the first of a property counts
-            }
-            if (const auto found = it->second.find(key); found != it->second.end())
-                return found->second;
-        }
-        if (const auto attr = node.attribute(std::string(key).c_str()))
-            return std::string(attr.value());
+        const auto& own = ownProperties(node);
+        if (const auto found = own.find(key); found != own.end())
+            return found->second;
         return std::nullopt;
+    }
+
+    /// The paint properties an element sets itself, from `style` (the first of each counts) or
+    /// its attributes. Read once per element: `use` may visit one many times, and each visit
+    /// asks for a dozen.
+    const std::map<std::string, std::string, std::less<>>& ownProperties(const pugi::xml_node& node) {
+        const auto [it, added] = m_properties.try_emplace(node.internal_object());
+        if (!added)
+            return it->second;
+        if (const auto style = node.attribute("style")) {
+            for (auto& [k, v] : styleDeclarations(style.value()))
+                it->second.emplace(std::move(k), std::move(v));
+        }
+        for (const pugi::xml_attribute& a : node.attributes()) {
+            if (std::find(kPaintProperties.begin(), kPaintProperties.end(), std::string_view(a.name())) !=
+                kPaintProperties.end())
+                it->second.emplace(a.name(), a.value());
+        }
+        return it->second;
     }
 
     double number(const pugi::xml_node& node, const char* name, double fallback, double percentOf = 1) {
@@ -534,7 +551,7 @@ private:
     std::size_t m_unshownWarnings = 0;
     std::optional<std::vector<std::size_t>> m_newlines; ///< offsets of the text's line ends
     std::unordered_map<const void*, std::size_t> m_costs;
-    std::unordered_map<const void*, std::map<std::string, std::string, std::less<>>> m_styles;
+    std::unordered_map<const void*, std::map<std::string, std::string, std::less<>>> m_properties;
     std::size_t m_work = 0;
     std::size_t m_commands = 0;
     int m_depth = 0;
