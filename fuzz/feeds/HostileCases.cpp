@@ -80,7 +80,7 @@ const std::vector<HostileCase>& hostileCases() {
          {"\"loop\" is placed inside itself (loop -> loop)", "clips nest more than 64 deep"}},
         {"symbol",
          "places-itself-twice.sym",
-         {"is placed inside itself", "more than 10000 are made at once"}},
+         {"is placed inside itself", "more than 2000 are made at once"}},
         {"symbol",
          "cycle-through-another.sym",
          {"input.sym:3: \"holder\" is placed inside itself (holder -> loop -> holder)"}},

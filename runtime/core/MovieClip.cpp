@@ -43,7 +43,7 @@ constexpr int kMaxQueuedJumps = 64;
 /// Art that places a clip inside itself would build clips without end: a clip nested deeper than
 /// this, or more clips than this built in one go, is not made.
 constexpr int kMaxNesting = 64;
-constexpr int kMaxBuiltInOneGo = 10'000;
+constexpr int kMaxBuiltInOneGo = 2'000;
 
 /// Timeline children being made inside one another right now (making a clip builds its frame 1).
 struct Building {
