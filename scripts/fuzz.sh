@@ -11,8 +11,9 @@
 #
 # A target fails on a crash, a sanitizer report, an input that takes over a second or memory
 # over 500 MB. The input is kept as fuzz/findings/<target>/<kind>-<hash>; the corpus grows in
-# fuzz/corpus/<target>/ (both outside git). The table at the end gives each target's runs,
-# coverage and findings; the exit status is 1 when anything was found.
+# fuzz/corpus/<target>/ and each run's output is fuzz/logs/<target>.log (all outside git). The
+# table at the end gives each target's runs, coverage, slowest input, peak memory and findings;
+# the exit status is 1 when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,8 +41,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+# ASan keeps 256 MB of freed memory by default to catch late uses; a smaller quarantine still
+# catches them, and leaves the 500 MB limit to what the parsers themselves take.
+export ASAN_OPTIONS="quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+logs=fuzz/logs
+mkdir -p "$logs"
+touch "$logs/start"
 
 run() {
     local target=$1
@@ -67,22 +72,25 @@ done
 wait
 
 found=0
-printf '%-10s %12s %8s %8s %6s  %s\n' target runs cov features corpus findings
+printf '%-10s %12s %8s %8s %6s %8s %8s  %s\n' target runs cov features corpus slowest peak findings
 for target in "${targets[@]}"; do
     log=$logs/$target.log
-    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || echo "?")
     ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || echo "?")
     corp=$(grep -o 'corp: [0-9]*' <<<"$last" | grep -o '[0-9]*' || echo "?")
-    kept=$(find "fuzz/findings/$target" -type f -newer "$logs" | sort)
-    printf '%-10s %12s %8s %8s %6s  %s\n' "$target" "$runs" "$cov" "$ft" "$corp" "${kept:-none}"
+    slowest=$(grep -o 'slowest_unit_time_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    peak=$(grep -o 'peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    kept=$(find "fuzz/findings/$target" -type f -newer "$logs/start" | sort)
+    printf '%-10s %12s %8s %8s %6s %7ss %6sMB  %s\n' "$target" "$runs" "$cov" "$ft" "$corp" "$slowest" "$peak" \
+        "${kept:-none}"
     if [ "$runs" = "?" ]; then
         found=1
         echo "---- $target did not run:" && tail -5 "$log"
-    elif [ -n "$kept" ] || grep -q -E '^==[0-9]+==ERROR|SUMMARY: (Address|Undefined)|runtime error' "$log"; then
+    elif [ -n "$kept" ] || grep -q -E '^==[0-9]+== ?ERROR|^SUMMARY|runtime error' "$log"; then
         found=1
-        echo "---- $target:" && grep -E -A20 '^==[0-9]+==ERROR|runtime error|ALARM|out-of-memory|broken promise' "$log" | head -40
+        echo "---- $target:" && grep -E -A20 '^==[0-9]+== ?ERROR|runtime error|broken promise' "$log" | head -40
     fi
 done
 exit "$found"

@@ -57,12 +57,12 @@ const std::vector<HostileCase>& hostileCases() {
              return "<svg>" + repeated("<g>", 7000) + "<rect width='1' height='1'/>" +
                     repeated("</g>", 7000) + "</svg>";
          }},
-        {"svg", "use-expands-to-millions.svg", {"expands to more than 50000 elements"}},
+        {"svg", "use-expands-to-millions.svg", {"expands to more than 20000 elements"}},
         // Found by fuzz_svg: sixteen thousand shapes took the loader and the painter over a second.
         {"svg", "use-expands-to-many-shapes.svg", {"bad number in x=\"?1\"", "drawn: 16255 elements"}},
         {"svg",
          "one-huge-style-used-often",
-         {"expands to more than 50000 elements"},
+         {"expands to more than 20000 elements"},
          [] {
              return "<svg><defs><rect id='r' width='1' height='1' style='" + repeated("fill:red;", 100000) +
                     "'/></defs>" + repeated("<use href='#r'/>", 1000) + "</svg>";

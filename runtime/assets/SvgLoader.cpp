@@ -150,12 +150,11 @@ private:
         return false;
     }
 
-    /// The node's value of a property: from `style`, else the attribute.
-    std::optional<std::string> property(const pugi::xml_node& node, std::string_view key) {
+    /// The node's value of a property: from `style`, else the attribute; null when it has none.
+    const std::string* property(const pugi::xml_node& node, std::string_view key) {
         const auto& own = ownProperties(node);
-        if (const auto found = own.find(key); found != own.end())
-            return found->second;
-        return std::nullopt;
+        const auto found = own.find(key);
+        return found == own.end() ? nullptr : &found->second;
     }
 
     /// The paint properties an element sets itself, from `style` (the first of each counts) or
@@ -232,8 +231,9 @@ private:
     }
 
     bool hidden(const pugi::xml_node& node) {
-        return property(node, "display") == std::optional<std::string>("none") ||
-               property(node, "visibility") == std::optional<std::string>("hidden");
+        const std::string* display = property(node, "display");
+        const std::string* visibility = property(node, "visibility");
+        return (display && *display == "none") || (visibility && *visibility == "hidden");
     }
 
     void walk(const pugi::xml_node& node, Matrix m, Style style, int useDepth) {

@@ -31,7 +31,7 @@ class SvgLoader {
 public:
     static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
     static constexpr int kMaxDepth = 256;
-    static constexpr std::size_t kMaxElements = 50'000;
+    static constexpr std::size_t kMaxElements = 20'000;
     static constexpr std::size_t kMaxPathCommands = 100'000;
     static constexpr std::size_t kMaxWarnings = 100;
 
