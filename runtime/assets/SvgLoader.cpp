@@ -120,10 +120,10 @@ private:
         }
         m_warnings.push_back(where(node) + what);
     }
-    /// Warns about a limit the first time it is reached.
+    /// Warns about a limit the first time it is reached, past the cap on warnings too.
     void warnOnce(bool& warned, const pugi::xml_node& node, const std::string& what) {
         if (!warned)
-            warn(node, what);
+            m_warnings.push_back(where(node) + what);
         warned = true;
     }
 

@@ -26,7 +26,7 @@ struct SvgResult {
 /// read; elements nested deeper than `kMaxDepth` (counting what `use` brings in), work beyond
 /// `kMaxElements` (element visits, `use` copies included, plus one for every 64 bytes of their
 /// attributes and every gradient stop read) and path commands beyond `kMaxPathCommands` are not
-/// drawn, each with one warning; at most `kMaxWarnings` warnings are kept, then a count.
+/// drawn, each with one warning; of the other warnings `kMaxWarnings` are kept, then a count.
 class SvgLoader {
 public:
     static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
