@@ -31,7 +31,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-scripts/install-deps.sh --fuzz
+scripts/install-deps.sh clang libclang-rt-14-dev llvm-14 # clang, its libFuzzer and sanitizers, llvm-symbolizer
 cmake --preset fuzz >/dev/null
 CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-4}" cmake --build --preset fuzz
 

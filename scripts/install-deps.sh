@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Sudsworth needs to build, test and play; with --fuzz also what
-# the fuzz preset needs (clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer).
+# Installs the Debian packages Sudsworth needs to build, test and play, and any packages named
+# as arguments (scripts/package.sh asks for the packaging tools this way).
 # Does nothing when everything is already there; uses sudo only when not root.
 set -euo pipefail
 
@@ -15,10 +15,9 @@ packages=(
     libjpeg62-turbo-dev libpng-dev
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa
     xvfb xauth sox xdg-utils
+    desktop-file-utils appstream dpkg-dev lintian
 )
-if [ "${1:-}" = "--fuzz" ]; then
-    packages+=(clang libclang-rt-14-dev llvm-14)
-fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -218,7 +218,7 @@ private:
         if (t.layers.empty())
             return fail("a span needs a layer first");
         if (w.size() < 3)
-            return fail("\"span FIRST[-LAST] SYMBOL [name=INSTANCE]\"");
+            return fail("\"span FIRST[-LAST] SYMBOL [name=INSTANCE] [frame=N] [cache]\"");
         if (++m_spans > SymbolFile::kMaxSpans)
             return fail("more than " + std::to_string(SymbolFile::kMaxSpans) + " spans");
         Span s;
@@ -233,7 +233,10 @@ private:
                 s.name = w[i].substr(5);
             else if (w[i] == "cache")
                 s.cacheAsBitmap = true;
-            else
+            else if (w[i].rfind("frame=", 0) == 0) {
+                if (!frameNumber(w[i].substr(6), s.showFrame))
+                    return fail("\"frame=N\" with N " + kFrameRange);
+            } else
                 return fail("unknown span option \"" + w[i] + "\"");
         }
         Layer& layer = t.layers.back();

@@ -42,8 +42,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
         Log::write("Error: a display object cannot be added to itself or to one of its descendants");
         return nullptr;
     }
-    if (child->m_placement)
-        child->m_placement->detached = true;
+    takeFromTimeline(*child);
     if (child->m_parent == this) {
         setChildIndex(child.get(), index);
         return child.get();
@@ -86,6 +85,18 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::detach(int index) {
         invalidate();
     }
     return child;
+}
+
+void DisplayObjectContainer::takeFromTimeline(DisplayObject& child) {
+    auto& placement = child.m_placement;
+    if (!placement || placement->detached)
+        return;
+    // The clip that placed it builds no second instance while the span lasts.
+    if (child.m_parent && child.m_parent == placement->owner) {
+        if (auto* clip = child.m_parent->asMovieClip())
+            clip->forgetTimelineChild(child);
+    }
+    placement->detached = true;
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child) {
@@ -146,8 +157,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     if (from < 0)
         return;
     index = std::clamp(index, 0, numChildren() - 1);
-    if (child->m_placement)
-        child->m_placement->detached = true;
+    takeFromTimeline(*child);
     if (from == index)
         return;
     auto keep = m_children[std::size_t(from)];
@@ -160,10 +170,8 @@ void DisplayObjectContainer::swapChildren(DisplayObject* a, DisplayObject* b) {
     const int ia = getChildIndex(a), ib = getChildIndex(b);
     if (ia < 0 || ib < 0)
         return;
-    for (DisplayObject* o : {a, b}) {
-        if (o->m_placement)
-            o->m_placement->detached = true;
-    }
+    for (DisplayObject* o : {a, b})
+        takeFromTimeline(*o);
     std::swap(m_children[std::size_t(ia)], m_children[std::size_t(ib)]);
     invalidate();
 }

@@ -58,6 +58,9 @@ protected:
     void removeTimelineChild(DisplayObject& child);
 
 private:
+    /// Code re-ordered or re-parented a timeline child: from now on it is code's, and the clip
+    /// that placed it does not build it again until its span starts again.
+    static void takeFromTimeline(DisplayObject& child);
     void attach(std::shared_ptr<DisplayObject> child, int index);
     std::shared_ptr<DisplayObject> detach(int index);
 

@@ -14,8 +14,10 @@
 
 namespace services {
 
-void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front) {
+void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front,
+                            const std::filesystem::path& defaultSettings) {
     rt::SettingsSources sources;
+    sources.defaultsFile = defaultSettings;
     if (options.settingsPath)
         sources.overrideFile = *options.settingsPath;
     sources.simulate = options.simulate;

@@ -2,13 +2,19 @@
 // median and 99th percentile over 500 frames, and the process's peak memory.
 
 #include "game/app/GameClasses.h"
+#include "game/minigame/RoadGameClip.h"
+#include "game/minigame/obstacle_mc.h"
+#include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
+#include "game/webgame/common/ItemConter.h"
 #include "game/webgame/commonLink/component/Bubble.h"
+#include "game/webgame/gameHelp/MathUtils.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
+#include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/text/TextField.h"
 #include "runtime/text/TextFieldPainter.h"
@@ -20,6 +26,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -65,6 +74,20 @@ void skipTo(Player& player, int step, int framesAfter) {
     player.frames(framesAfter);
 }
 
+/// Reports the median and 99th percentile of frame times in milliseconds (SUDSWORTH_BENCH_TRACE
+/// lists the frames over 8 ms).
+void reportFrameTimes(benchmark::State& state, std::vector<double> times) {
+    if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (times[i] > 8)
+                std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+}
+
 /// Times `kFrames` frames, logic and drawing, with the pointer at `pointerAt(i)` before frame i,
 /// and reports the median and 99th percentile (SUDSWORTH_BENCH_TRACE lists frames over 8 ms).
 template <class PointerPath>
@@ -78,15 +101,7 @@ void timeFrames(benchmark::State& state, Player& player, PointerPath pointerAt) 
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (std::getenv("SUDSWORTH_BENCH_TRACE")) {
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            if (times[i] > 8)
-                std::fprintf(stderr, "frame %zu: %.1f ms\n", i, times[i]);
-        }
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    reportFrameTimes(state, times);
 }
 
 /// Plays the game to a screen (1: title, 2: car choice, 13: finale), then times 500 frames.
@@ -151,5 +166,158 @@ void BM_WashFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WashFrames)->ArgNames({"rinse"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The road game's draws for an endless stream of traffic on the right of the road: every spawn
+/// opportunity brings an obstacle (four barriers, then an oncoming car), so the road always holds
+/// as many as the spawner keeps on it, and none of them meets the car kept on the left.
+game::MathUtils::UniformRandom trafficOnTheRight() {
+    auto queue = std::make_shared<std::deque<double>>();
+    auto spawns = std::make_shared<int>(0);
+    auto place = std::make_shared<std::mt19937>(11);
+    return [queue, spawns, place] {
+        if (queue->empty()) {
+            const double r = std::uniform_real_distribution<double>(0, 1)(*place);
+            if (++*spawns % 5 == 0)
+                queue->insert(queue->end(), {0.5, 0.5, 0.9, 0.34 + 0.65 * r, 0.1}); // x 204 to 594
+            else
+                queue->insert(queue->end(), {0.55 * r, 0.5, 0.5, 0.0}); // x −190 to 800
+        }
+        const double next = queue->front();
+        queue->pop_front();
+        return next;
+    };
+}
+
+/// The road game at its top speed with the most obstacles the spawner keeps on the road, the
+/// tips still showing, the finger holding the car on the left and wiggling a little.
+void BM_RoadFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        auto root = startGame(player);
+        game::MathUtils::setRandom(trafficOnTheRight());
+        skipTo(player, 10, 0);
+        auto* road = root->getChildByNameAs<game::RoadGameClip>("stepMC");
+        while (road && !road->isPlay)
+            player.frame();
+        player.runtime.stage().pointerDown({40, 700});
+        player.frames(150); // up to speed, the road filled
+        std::size_t most = 0;
+        timeFrames(state, player, [&](int i) {
+            if (road) {
+                const auto& layer =
+                    road->getChildByNameAs<rt::DisplayObjectContainer>("objects_mc")->children();
+                most =
+                    std::max<std::size_t>(most, std::count_if(layer.begin(), layer.end(), [](const auto& c) {
+                                              const auto* o = dynamic_cast<const game::obstacle_mc*>(c.get());
+                                              return o && o->obstacle;
+                                          }));
+            }
+            return rt::Point{40 + 20 * std::sin(i * 0.1), 700};
+        });
+        state.counters["obstacles"] = double(most);
+        state.counters["driving"] = road && road->isPlay ? 1 : 0;
+        game::MathUtils::setRandom({});
+    }
+}
+BENCHMARK(BM_RoadFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// The decoration screen with 30 stickers stuck on and around the car, while the child moves
+/// the last one about: it follows the finger, kept at the offset where it was grabbed.
+void BM_DecorationFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        startGame(player);
+        skipTo(player, 11, 40);
+        skipTo(player, 12, 40);
+        auto stickers = game::ItemConter::getHander();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> x(260, 860), y(260, 700), unit(0, 1);
+        for (int i = 0; i < 30; ++i) {
+            const int n = 1 + i % 18;
+            auto sticker = player.runtime.library().make<rt::MovieClip>("ITEM" + std::to_string(n));
+            sticker->setName("p" + std::to_string(n) + "wupin");
+            sticker->setPosition(x(random), y(random));
+            sticker->setScale(0.6 + 1.2 * unit(random));
+            sticker->setRotation(360 * unit(random));
+            stickers->addChild(sticker);
+        }
+        player.frames(24);
+        const auto* held = stickers->getChildAt(stickers->numChildren() - 1);
+        const rt::Point grab = held->localToGlobal({0, 0});
+        player.runtime.stage().pointerMove(grab);
+        player.runtime.stage().pointerDown(grab);
+        timeFrames(state, player, [grab](int i) {
+            return rt::Point{grab.x + 160 * std::sin(i * 0.09) - 80, grab.y + 90 * std::cos(i * 0.11) - 45};
+        });
+        state.counters["stickers"] = stickers->numChildren();
+        // How far the held sticker went with the finger: the drag really ran.
+        const rt::Point end = held->localToGlobal({0, 0});
+        state.counters["held_moved_px"] = std::hypot(end.x - grab.x, end.y - grab.y);
+        player.runtime.stage().pointerUp(player.runtime.stage().pointer());
+        stickers->remove();
+    }
+}
+BENCHMARK(BM_DecorationFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The tyre change (0), the wipe-over (1) and the ordered swipes (2) with the fire engine, the
+/// largest car, played by the tests' play-through script of the screen (its last tap on the next
+/// button left out), again and again, until 500 of the screen's frames are timed. A frame's time
+/// runs from the end of the frame before, so the script's input is in it too.
+void BM_RepairFrames(benchmark::State& state) {
+    static constexpr const char* kScripts[] = {"repair-tyre.txt", "repair-polish.txt", "repair-springs.txt"};
+    rt::Log::setEchoToStderr(false);
+    const int screen = int(state.range(0));
+    const int step = 7 + screen;
+    std::ifstream file(std::string(SCRIPTS_DIR) + "/" + kScripts[screen]);
+    std::string text;
+    for (std::string line; std::getline(file, line);)
+        text += line.starts_with("click btnNext") ? "\n" : line + "\n";
+    std::string error;
+    const auto script = rt::headless::Script::parse(text, error);
+    if (!script) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        auto root = startGame(player);
+        game::DataVo::petNo = 7;
+        std::vector<double> times;
+        auto last = std::chrono::steady_clock::now();
+        player.runtime.setFrameHook([&] {
+            player.renderer.render(player.runtime.stage(), player.surface);
+            const auto now = std::chrono::steady_clock::now();
+            if (root->currentFrame() == step + 1 && times.size() < kFrames)
+                times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        rt::headless::HeadlessDriver driver(player.runtime);
+        for (int round = 0; times.size() < kFrames && round < 20; ++round) {
+            // From the screen before, so that each round starts the screen afresh.
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step - 1));
+            game::API::eventListener.send(game::GameType::SKIP, game::BusData(step));
+            driver.runFrames(20);
+            driver.run(*script);
+        }
+        state.counters["frames"] = double(times.size());
+        reportFrameTimes(state, times);
+    }
+}
+BENCHMARK(BM_RepairFrames)
+    ->ArgNames({"screen"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

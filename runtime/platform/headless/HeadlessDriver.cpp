@@ -124,14 +124,14 @@ HeadlessDriver::Flow HeadlessDriver::execute(const ScriptLine& line) {
                           },
                           [&](const Drag& c) {
                               const auto start = pointOf(Place{c.path, 0, 0}, line);
-                              if (!start)
+                              const auto end = start ? pointOf(c.to, line) : std::nullopt;
+                              if (!end)
                                   return Flow::Fail;
                               stage.pointerMove(*start);
                               stage.pointerDown(*start);
-                              const Point end{c.x, c.y};
-                              if (const Flow f = glide(end, c.frames); f != Flow::Go)
+                              if (const Flow f = glide(*end, c.frames); f != Flow::Go)
                                   return f;
-                              stage.pointerUp(end);
+                              stage.pointerUp(*end);
                               return Flow::Go;
                           },
                           [&](const PressKey& c) {

@@ -87,12 +87,13 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
     }
     if (verb == "drag") {
         Drag d;
-        if (w.size() < 4 || !number(w[2], d.x) || !number(w[3], d.y)) {
-            why = "drag needs an object path and x y";
+        double unused = 0;
+        i = 2;
+        if (w.size() < 3 || number(w[1], unused) || !place(w, i, d.to)) {
+            why = "drag needs an object path, then x y or an object path";
             return std::nullopt;
         }
         d.path = w[1];
-        i = 4;
         optionalFrames(d.frames);
         return done(d);
     }

@@ -35,7 +35,7 @@ struct Up {
 };
 struct Drag {
     std::string path;
-    double x = 0, y = 0;
+    Place to; ///< resolved when the drag starts
     int frames = 1;
 };
 struct PressKey {

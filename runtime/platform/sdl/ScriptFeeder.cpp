@@ -134,12 +134,13 @@ std::optional<ScriptStep> ScriptFeeder::execute(const headless::ScriptLine& line
                           },
                           [&](const Drag& c) -> std::optional<ScriptStep> {
                               const auto start = pointOf(Place{c.path, 0, 0}, line);
-                              if (!start)
+                              const auto end = start ? pointOf(c.to, line) : std::nullopt;
+                              if (!end)
                                   return ScriptStep::Fail;
                               if (const auto failed =
                                       sent(pushMotion(*start) && pushButton(*start, Button::Press)))
                                   return failed;
-                              return startGlide({c.x, c.y}, c.frames, GlideEnd::Release);
+                              return startGlide(*end, c.frames, GlideEnd::Release);
                           },
                           [&](const PressKey& c) { return sent(pushKey(c.key)); },
                           [&](const Deactivate&) { return sent(pushFocus(Focus::Lost)); },

@@ -17,7 +17,8 @@
 #include "runtime/platform/headless/HeadlessDriver.h"
 #include "runtime/render/pictures/JpegCodec.h"
 #include "runtime/text/TextField.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/game/app/PlayScripts.h"
+#include "tests/game/support/RealGameFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,62 +32,8 @@ namespace {
 
 using ::testing::Contains;
 
-/// Keeps what the finale offers to save (the desktop dialogue writes files; here we look at them).
-struct OfferedFiles : rt::FileSaver {
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> offers;
-    std::vector<bool> buttonsVisibleAtOffer;
-    bool offer(std::vector<std::uint8_t> bytes, std::string_view name) override {
-        offers.emplace_back(std::string(name), std::move(bytes));
-        return true;
-    }
-};
-
-class GameShellTest : public rt::testing::RuntimeTest {
+class GameShellTest : public testing::RealGameTest {
 protected:
-    std::shared_ptr<rt::MovieClip> root;
-    std::shared_ptr<OfferedFiles> files = std::make_shared<OfferedFiles>();
-    rt::HeadlessAudioBackend* sound = nullptr;
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("shell-" + std::to_string(::getpid()));
-
-    void SetUp() override {
-        std::filesystem::remove_all(data);
-        rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data));
-        auto backend = std::make_unique<rt::HeadlessAudioBackend>();
-        sound = backend.get();
-        rt::installAudio(runtime, std::move(backend));
-        registerGameClasses(library());
-        const auto loaded = rt::assets::AssetLibrary::loadArt(ART_DIR, library());
-        ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
-        rt::assets::AssetLibrary::loadSounds(SOUND_DIR, library());
-        rt::FileSaver::install(files);
-        startGame();
-    }
-    void TearDown() override {
-        rt::FileSaver::install(nullptr);
-        ItemConter::getHander()->remove();
-        rt::Audio::instance().install(nullptr);
-        std::filesystem::remove_all(data);
-    }
-    void startGame() {
-        if (root)
-            stage().removeChild(root.get());
-        root = library().make<rt::MovieClip>("root");
-        ASSERT_TRUE(root);
-        stage().addChild(root);
-    }
-    int plays(const std::string& name) const {
-        int n = 0;
-        for (const auto& a : sound->actions())
-            n += a.kind == rt::AudioAction::Kind::Play && a.name == name;
-        return n;
-    }
-    int run(const std::string& script) {
-        std::string error;
-        const auto parsed = rt::headless::Script::parse(script, error);
-        EXPECT_TRUE(parsed) << error;
-        return rt::headless::HeadlessDriver(runtime).run(*parsed);
-    }
     std::string loaderText() {
         auto* field = root->getChildByNameAs<rt::TextField>("Loader_txt");
         return field ? field->text() : "(none)";
@@ -137,11 +84,11 @@ TEST_F(GameShellTest, TheFinaleSavesAPictureWithoutItsButtonsAndReplayStartsTheT
     EXPECT_EQ(root->getChildByNameAs<rt::MovieClip>("pet")->currentFrame(), 6);
 
     EXPECT_EQ(run("click btnPrint\nframes 1\n"), 0);
-    ASSERT_EQ(files->offers.size(), 1u);
-    EXPECT_EQ(files->offers[0].first, "traceImg.jpg");
+    ASSERT_EQ(pictures->offers.size(), 1u);
+    EXPECT_EQ(pictures->offers[0].first, "traceImg.jpg");
     for (const char* name : {"btnReplay", "btnPrint", "btnMoreGame", "logobtn"})
         EXPECT_TRUE(root->getChildByName(name)->visible()) << name << " is shown again";
-    const auto picture = rt::pictures::decodeJpeg(files->offers[0].second);
+    const auto picture = rt::pictures::decodeJpeg(pictures->offers[0].second);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 1280);
     EXPECT_EQ(picture->height(), 768);
@@ -161,15 +108,15 @@ TEST_F(GameShellTest, TheFinaleSavesAPictureWithoutItsButtonsAndReplayStartsTheT
 TEST_F(GameShellTest, TheGoldTotalSurvivesARestart) {
     ShareObjectManager::getInstance().setShareData("SCROE", rt::io::StoreValue::fromNumber(350));
     // A new run: the stores are read again from the files.
-    rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data));
-    startGame();
+    rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(data.path()));
+    restartGame();
     runFrames(80);
     API::eventListener.send(GameType::SKIP, BusData(13));
     runFrames(2);
     auto* gold = root->getChildByNameAs<rt::TextField>("txtGold");
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->text(), "350");
-    EXPECT_TRUE(std::filesystem::exists(data / "stores"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "stores"));
 }
 
 /// Car models for the play-through from the title to the end of the dry step.
@@ -177,10 +124,7 @@ class WashPlayThroughTest : public GameShellTest, public ::testing::WithParamInt
 
 TEST_P(WashPlayThroughTest, EveryScreenFromTheTitleToTheDryStepIsCompletedAndGoldGrows) {
     const int model = GetParam();
-    std::ifstream file(std::string(SCRIPTS_DIR) + "/wash-car" + std::to_string(model) + ".txt");
-    ASSERT_TRUE(file);
-    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(run(script), 0);
+    ASSERT_EQ(run(testing::playScript("wash-car" + std::to_string(model) + ".txt")), 0);
     EXPECT_EQ(DataVo::petNo, model);
     for (int step = 3; step <= 6; ++step)
         EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;
@@ -194,6 +138,59 @@ TEST_P(WashPlayThroughTest, EveryScreenFromTheTitleToTheDryStepIsCompletedAndGol
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeCars, WashPlayThroughTest, ::testing::Values(3, 6, 9));
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+/// Car models for the play-through of the colour and decoration screens to the finale.
+class DecoratePlayThroughTest : public GameShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DecoratePlayThroughTest, TheCarIsPaintedAndDecoratedAndTheFinalePictureHoldsItsStickers) {
+    const int model = GetParam();
+    ASSERT_EQ(run("frames 150\nclick stepMC.btnPlay\nframes 40\nclick p" + std::to_string(model) +
+                  "\nframes 2\nclick btnNext\nframes 40\n"),
+              0);
+    // The screens between the dry step and the colour screen come from other play-throughs.
+    API::eventListener.send(GameType::SKIP, BusData(11));
+    std::ifstream file(std::string(SCRIPTS_DIR) + "/decorate.txt");
+    ASSERT_TRUE(file);
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const int popsBefore = plays("pop");
+    ASSERT_EQ(run(script), 0);
+
+    for (int step = 11; step <= 13; ++step)
+        EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;
+    ASSERT_EQ(root->currentFrame(), 14);
+    EXPECT_EQ(DataVo::petNo, model);
+    EXPECT_EQ(DataVo::carColorIndex, 9);
+    EXPECT_EQ(DataVo::data,
+              (std::map<std::string, int>{{"item1", 7}, {"item2", 6}, {"item3", 1}, {"item4", 12}}));
+    auto* pet = root->getChildByNameAs<rt::MovieClip>("pet");
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->getChildByNameAs<rt::MovieClip>("car")->currentFrame(), 9);
+    EXPECT_EQ(pet->getChildByNameAs<rt::MovieClip>("item2")->currentFrame(), 6);
+    // Three stickers came back after the reset; each pick-up popped, and each drop on the car.
+    const auto stickers = ItemConter::getHander();
+    ASSERT_EQ(stickers->numChildren(), 3);
+    EXPECT_EQ(stickers->getChildAt(0)->name(), "p1wupin");
+    EXPECT_EQ(stickers->getChildAt(2)->name(), "p12wupin");
+    EXPECT_EQ(plays("pop") - popsBefore, 18);
+    EXPECT_EQ(plays("camera"), 1);
+
+    ASSERT_EQ(pictures->offers.size(), 1u);
+    const auto picture = rt::pictures::decodeJpeg(pictures->offers[0].second);
+    ASSERT_TRUE(picture);
+    const rt::Point star = stickers->getChildAt(0)->localToGlobal({0, 0});
+    const std::uint32_t there = picture->getPixel(int(star.x), int(star.y));
+    EXPECT_GT((there >> 16) & 0xFF, 200) << "the gold star is in the picture, not the sky-blue car";
+    EXPECT_GT((there >> 8) & 0xFF, 170);
+    EXPECT_LT(there & 0xFF, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCars, DecoratePlayThroughTest, ::testing::Values(3, 6, 9));
 
 } // namespace
 } // namespace game

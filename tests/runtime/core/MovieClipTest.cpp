@@ -149,6 +149,43 @@ TEST_F(MovieClipTest, ATimelineChildRemovedByCodeStaysAwayUntilItsSpanStartsAgai
     EXPECT_NE(clip->getChildByName("a"), nullptr);
 }
 
+TEST_F(MovieClipTest, ATimelineChildThatCodeMovedIsNotBuiltAgainWhileItsSpanLasts) {
+    enum class Move { Reorder, Swap, Reparent };
+    for (const Move move : {Move::Reorder, Move::Swap, Move::Reparent}) {
+        SCOPED_TRACE(int(move));
+        auto holder = library().make<MovieClip>("holder");
+        stage().addChild(holder);
+        runFrames(1);
+        holder->stop();
+        auto* a = holder->getChildByName("a");
+        auto mine = std::make_shared<Sprite>();
+        holder->addChild(mine);
+        auto elsewhere = std::make_shared<Sprite>();
+        stage().addChild(elsewhere);
+        if (move == Move::Reorder)
+            holder->setChildIndex(a, holder->numChildren() - 1);
+        else if (move == Move::Swap)
+            holder->swapChildren(a, mine.get());
+        else
+            elsewhere->addChild(holder->sharedChild(a));
+        runFrames(2);
+        holder->gotoAndStop(3);
+        int named = 0;
+        for (const auto& child : holder->children())
+            named += child->name() == "a";
+        EXPECT_EQ(named, move == Move::Reparent ? 0 : 1) << "no second \"a\" while its span lasts";
+        EXPECT_EQ(move == Move::Reparent ? elsewhere->getChildByName("a") : holder->getChildByName("a"), a);
+
+        if (move == Move::Reparent) {
+            holder->gotoAndStop(4);
+            holder->gotoAndStop(1);
+            EXPECT_NE(holder->getChildByName("a"), nullptr) << "its span started again: a fresh one";
+        }
+        stage().removeChild(elsewhere.get());
+        stage().removeChild(holder.get());
+    }
+}
+
 TEST_F(MovieClipTest, FrameActionsRunOnceOnTheFirstShowAfterRegistration) {
     clip->addFrameAction("second", [&] { calls.push_back("label second"); });
     clip->addFrameAction(1, [&] { calls.push_back("index 1"); });

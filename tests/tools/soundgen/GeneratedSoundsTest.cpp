@@ -35,6 +35,11 @@ constexpr Expected kSounds[] = {
     {"pop", Use::OneShot, 0.08, 0.5},         // buttons, items
     {"camera", Use::OneShot, 0.15, 1},        // saving the picture
     {"addGoldSound", Use::OneShot, 0.4, 1.5}, // gold awards
+    {"ratchet", Use::OneShot, 0.2, 1},        // a bolt turning on the tyre change
+    {"jack", Use::OneShot, 0.2, 1},           // a pump of the jack
+    {"wheelRoll", Use::OneShot, 0.5, 2.5},    // the old wheel rolling away
+    {"polish", Use::OneShot, 0.15, 1},        // the cloth squeaking on the wipe-over
+    {"boing", Use::OneShot, 0.2, 1},          // the car's springs on the ordered swipes
 };
 
 // Just under -1 dBFS in 16-bit samples.

@@ -33,14 +33,22 @@ TEST(ScriptTest, EveryCommandParses) {
     EXPECT_EQ(std::get<Move>(script->lines[4].command).frames, 12);
     const auto& drag = std::get<Drag>(script->lines[6].command);
     EXPECT_EQ(drag.path, "pet.car");
+    EXPECT_FALSE(drag.to.path);
+    EXPECT_EQ(drag.to.x, 900);
     EXPECT_EQ(drag.frames, 20);
+    std::string error2;
+    const auto toObject = Script::parse("drag stepMC.lunzi2 stepMC.weizhi 10\n", error2);
+    ASSERT_TRUE(toObject) << error2;
+    EXPECT_EQ(*std::get<Drag>(toObject->lines[0].command).to.path, "stepMC.weizhi");
+    EXPECT_EQ(std::get<Drag>(toObject->lines[0].command).frames, 10);
     EXPECT_EQ(std::get<PressKey>(script->lines[7].command).key, Key::Back);
     EXPECT_EQ(script->lines[10].number, 12);
 }
 
 TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
-    const char* bad[] = {"frames",   "frames many",         "click 10",     "key home",
-                         "jump 1 2", "screenshot ../x.png", "move 1 2 3 4", "drag pet 1"};
+    const char* bad[] = {
+        "frames",       "frames many", "click 10",     "key home", "jump 1 2", "screenshot ../x.png",
+        "move 1 2 3 4", "drag pet 1",  "drag 5 6 7 8", "drag pet"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(Script::parse(std::string("frames 1\n") + line + "\n", error)) << line;
@@ -98,6 +106,34 @@ TEST_F(HeadlessDriverTest, MoveGlidesOneStepAFrameAndDragReleasesAtTheEnd) {
     button->addEventListener(Event::ENTER_FRAME, [&](Event&) { seen.push_back({button->x(), button->y()}); });
     EXPECT_EQ(run("drag panel.button 350 150 2\nmove 600 600 1\n"), 0);
     EXPECT_THAT(seen, ElementsAre(Point{250, 150}, Point{350, 150}, Point{350, 150}));
+}
+
+TEST_F(HeadlessDriverTest, APathStandsForTheCentreOfTheObjectsDrawnBoundsWhereverAPointIsTaken) {
+    // A place 40 wide drawn from (10, 10) of its own, scaled twice inside a panel at (100, 100):
+    // its drawn bounds on the stage run from (620, 520) to (700, 600), centre (660, 560).
+    auto place = std::make_shared<Sprite>();
+    place->graphics().beginFill(0x00FF00);
+    place->graphics().drawRect(10, 10, 40, 40);
+    place->graphics().endFill();
+    place->setName("place");
+    place->setScale(2);
+    place->setPosition(500, 400);
+    root->getChildByNameAs<Sprite>("panel")->setPosition(100, 100);
+    root->getChildByNameAs<Sprite>("panel")->addChild(place);
+    std::vector<Point> downs, ups;
+    stage().addEventListener(MouseEvent::MOUSE_DOWN, [&](Event&) { downs.push_back(stage().pointer()); });
+    stage().addEventListener(MouseEvent::MOUSE_UP, [&](Event&) { ups.push_back(stage().pointer()); });
+
+    EXPECT_EQ(run("move panel.place 1\n"), 0);
+    EXPECT_EQ(stage().pointer(), (Point{660, 560}));
+    EXPECT_EQ(run("down panel.place\nup panel.place\n"), 0);
+    EXPECT_EQ(run("drag panel.button panel.place 2\n"), 0);
+    EXPECT_THAT(downs, ElementsAre(Point{660, 560}, Point{250, 250}));
+    EXPECT_THAT(ups, ElementsAre(Point{660, 560}, Point{660, 560}));
+
+    EXPECT_EQ(run("drag panel.button panel.nowhere 2\n"), 1) << "a destination that resolves to nothing";
+    EXPECT_TRUE(log.contains("path \"panel.nowhere\" resolves to nothing"));
+    EXPECT_EQ(downs.size(), 2u) << "nothing is pressed when the destination is missing";
 }
 
 TEST_F(HeadlessDriverTest, TheFrameLimitAndTheBackKeyEndTheRun) {

@@ -113,6 +113,12 @@ TEST_F(ScriptFeederTest, DragPressesOnTheObjectGlidesAFrameAStepAndReleasesAtThe
     EXPECT_THAT(play("drag car 500 200 2\nframes 1\n"),
                 ElementsAre("motion 150 100", "down 150 100", "motion 200 100 held", "frame",
                             "motion 250 100 held", "frame", "up 250 100", "frame", "end"));
+    auto garage = box(700, 400, 100); // centre (750, 450)
+    garage->setName("garage");
+    root->addChild(garage);
+    EXPECT_THAT(play("drag car garage 1\n"), ElementsAre("motion 150 100", "down 150 100",
+                                                         "motion 375 225 held", "frame", "up 375 225", "end"))
+        << "a destination path is the centre of the object's bounds";
 }
 
 TEST_F(ScriptFeederTest, APathToNothingFailsNamingTheLine) {
