@@ -34,6 +34,16 @@ void drawAndProbe(const std::shared_ptr<const rt::Graphics>& art, FeedReport& re
     renderer.renderToBitmap(*holder, 64, 40);
 }
 
+/// A span of `symbol` on frame 1, as line `line` of "holder.sym" would place it.
+rt::Span placed(const std::string& symbol, int line) {
+    rt::Span span;
+    span.symbol = symbol;
+    span.keys.push_back(rt::Keyframe{});
+    span.sourceFile = "holder.sym";
+    span.sourceLine = line;
+    return span;
+}
+
 } // namespace
 
 void feedSvg(Input input, FeedReport& report) {
@@ -91,11 +101,9 @@ void feedSymbol(Input input, FeedReport& report) {
     library.addShape("box", square);
     // "holder" places "loop" too, so that a symbol of that name can place itself through it.
     auto holder = std::make_shared<rt::Timeline>();
-    holder->layers.push_back(
-        {"only", {rt::Span{"box", "inner", false, 1, 1, {rt::Keyframe{}}, "holder.sym", 4}}});
+    holder->layers.push_back({"only", {placed("box", 4)}});
     if (symbol->name == "loop")
-        holder->layers.push_back(
-            {"more", {rt::Span{"loop", "", false, 1, 1, {rt::Keyframe{}}, "holder.sym", 6}}});
+        holder->layers.push_back({"more", {placed("loop", 6)}});
     library.addClip("holder", holder);
     library.addClip(symbol->name, symbol->timeline, symbol->linkedClass);
     for (const auto& problem : rt::assets::AssetLibrary::check(library).errors)
