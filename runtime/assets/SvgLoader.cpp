@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <pugixml.hpp>
@@ -567,19 +566,13 @@ SvgResult SvgLoader::loadText(const std::string& text, const std::string& name) 
 }
 
 SvgResult SvgLoader::loadFile(const std::string& path) {
-    SvgResult result;
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(path, error); !error && size > kMaxFileBytes) {
-        result.error = path + ": " + std::to_string(size) + " bytes is more than the " +
-                       std::to_string(kMaxFileBytes) + " an SVG file may have; not read";
+    const io::TextRead read = io::Files::readText(path, kMaxFileBytes, "an SVG file");
+    if (!read.text) {
+        SvgResult result;
+        result.error = read.error;
         return result;
     }
-    const io::FileRead read = io::Files::readBytes(path, kMaxFileBytes);
-    if (!read.ok()) {
-        result.error = path + ": cannot be read";
-        return result;
-    }
-    return loadText(std::string(read.bytes.begin(), read.bytes.end()), path);
+    return loadText(*read.text, path);
 }
 
 } // namespace rt::assets

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -393,18 +392,12 @@ std::optional<SymbolFile> SymbolFile::parse(const std::string& text, const std::
 }
 
 std::optional<SymbolFile> SymbolFile::load(const std::string& path, std::string& error) {
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError && size > kMaxFileBytes) {
-        error = path + ": " + std::to_string(size) + " bytes is more than the " +
-                std::to_string(kMaxFileBytes) + " a symbol file may have; not read";
+    const io::TextRead read = io::Files::readText(path, kMaxFileBytes, "a symbol file");
+    if (!read.text) {
+        error = read.error;
         return std::nullopt;
     }
-    const io::FileRead read = io::Files::readBytes(path, kMaxFileBytes);
-    if (!read.ok()) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    return parse(std::string(read.bytes.begin(), read.bytes.end()), path, error);
+    return parse(*read.text, path, error);
 }
 
 } // namespace rt::assets

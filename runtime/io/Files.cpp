@@ -165,6 +165,23 @@ FileRead Files::readBytes(const fs::path& path, std::size_t maxBytes) {
     return result;
 }
 
+TextRead Files::readText(const fs::path& path, std::size_t maxBytes, std::string_view what) {
+    TextRead result;
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error && size > maxBytes) {
+        result.error = path.string() + ": " + std::to_string(size) + " bytes is more than the " +
+                       std::to_string(maxBytes) + " " + std::string(what) + " may have; not read";
+        return result;
+    }
+    const FileRead read = readBytes(path, maxBytes);
+    if (!read.ok()) {
+        result.error = path.string() + ": cannot be read";
+        return result;
+    }
+    result.text.emplace(read.bytes.begin(), read.bytes.end());
+    return result;
+}
+
 bool Files::writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     if (!path.has_filename()) {
         Log::write("[io] cannot write " + path.string() + ": no file name");

@@ -56,6 +56,14 @@ struct OversizedCase {
     friend void PrintTo(const OversizedCase& c, std::ostream* os) { *os << c.name; }
 };
 
+/// The error a loader of the `load(path, error)` kind gives for the file.
+template <auto load>
+std::string errorOf(const fs::path& file) {
+    std::string error;
+    load(file.string(), error);
+    return error;
+}
+
 constexpr std::uintmax_t kHundredMegabytes = 100u * 1024u * 1024u;
 
 const std::vector<OversizedCase>& oversizedCases() {
@@ -64,19 +72,9 @@ const std::vector<OversizedCase>& oversizedCases() {
          "bytes is more than the 4194304 an SVG file may have; not read"},
         {"SvgJustOver", rt::assets::SvgLoader::kMaxFileBytes + 1,
          [](const fs::path& f) { return rt::assets::SvgLoader::loadFile(f).error; }, "an SVG file may have"},
-        {"Symbol", kHundredMegabytes,
-         [](const fs::path& f) {
-             std::string error;
-             rt::assets::SymbolFile::load(f, error);
-             return error;
-         },
+        {"Symbol", kHundredMegabytes, errorOf<&rt::assets::SymbolFile::load>,
          "bytes is more than the 1048576 a symbol file may have; not read"},
-        {"Script", kHundredMegabytes,
-         [](const fs::path& f) {
-             std::string error;
-             rt::headless::Script::load(f, error);
-             return error;
-         },
+        {"Script", kHundredMegabytes, errorOf<&rt::headless::Script::load>,
          "bytes is more than the 4194304 a script may have; not read"},
         {"SettingsOverride", kHundredMegabytes,
          [](const fs::path& f) {

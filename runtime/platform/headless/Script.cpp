@@ -4,7 +4,6 @@
 #include "runtime/io/LogText.h"
 
 #include <charconv>
-#include <filesystem>
 #include <sstream>
 
 namespace rt::headless {
@@ -158,18 +157,12 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(path, sizeError); !sizeError && size > kMaxFileBytes) {
-        error = path + ": " + std::to_string(size) + " bytes is more than the " +
-                std::to_string(kMaxFileBytes) + " a script may have; not read";
+    const io::TextRead file = io::Files::readText(path, kMaxFileBytes, "a script");
+    if (!file.text) {
+        error = file.error;
         return std::nullopt;
     }
-    const io::FileRead file = io::Files::readBytes(path, kMaxFileBytes);
-    if (!file.ok()) {
-        error = "cannot open script \"" + path + "\"";
-        return std::nullopt;
-    }
-    auto script = parse(std::string(file.bytes.begin(), file.bytes.end()), error);
+    auto script = parse(*file.text, error);
     if (!script)
         error = path + ": " + error;
     return script;

@@ -131,13 +131,20 @@ TEST(TextLayout, LinesStackWithLeadingAndBlocksOfDifferentParagraphFormats) {
     EXPECT_NEAR(field->textWidth(), std::max(lines[1].width + 40, lines[2].width), 0.01);
 }
 
-TEST(TextLayout, IndentMovesAndShortensTheFirstLineOfEachParagraph) {
-    auto field = fieldWith("wash the car and dry the car\nthen paint it");
+/// A word-wrapped field `boxWidth` wide whose paragraphs start `indent` in.
+std::shared_ptr<TextField> indentedField(std::string_view text, double boxWidth, double indent,
+                                         double size = 20) {
+    auto field = fieldWith(text, "_sans", size);
     field->setWordWrap(true);
-    field->setBoxSize(150, 300);
-    TextFormat indent;
-    indent.indent = 25;
-    field->setTextFormat(indent);
+    field->setBoxSize(boxWidth, 300);
+    TextFormat format;
+    format.indent = indent;
+    field->setTextFormat(format);
+    return field;
+}
+
+TEST(TextLayout, IndentMovesAndShortensTheFirstLineOfEachParagraph) {
+    auto field = indentedField("wash the car and dry the car\nthen paint it", 150, 25);
     const auto& layout = field->layout();
     const auto& lines = layout.lines();
     ASSERT_GE(lines.size(), 3u);
@@ -168,12 +175,7 @@ TEST(TextLayout, LongTextIsLaidOutInBlocksThatReadAsItsParagraphs) {
     for (int i = 0; i < 2000; ++i)
         text += i % 300 == 299 ? "w\n" : "wash ";
     text += std::string(3 * text::TextLayout::kBlockBytes, 'x'); // no space for a clean cut
-    auto field = fieldWith(text, "_sans", 12);
-    field->setWordWrap(true);
-    field->setBoxSize(300, 300);
-    TextFormat indent;
-    indent.indent = 20;
-    field->setTextFormat(indent);
+    auto field = indentedField(text, 300, 20, 12);
     const auto& layout = field->layout();
     const auto& lines = layout.lines();
     ASSERT_GT(lines.size(), 20u);
