@@ -1,7 +1,9 @@
 #include "runtime/platform/headless/Script.h"
 
+#include "runtime/io/Files.h"
+#include "runtime/io/LogText.h"
+
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace rt::headless {
@@ -145,7 +147,8 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
         std::string why;
         auto command = parseCommand(w, why);
         if (!command) {
-            error = "line " + std::to_string(number) + ": " + why + ": " + line;
+            error = "line " + std::to_string(number) + ": " + io::printableForLog(why, 200) + ": " +
+                    io::printableForLog(line, 200);
             return std::nullopt;
         }
         script.lines.push_back({number, line, std::move(*command)});
@@ -154,14 +157,12 @@ std::optional<Script> Script::parse(const std::string& text, std::string& error)
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open script \"" + path + "\"";
+    const io::TextRead file = io::Files::readText(path, kMaxFileBytes, "a script");
+    if (!file.text) {
+        error = file.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto script = parse(text.str(), error);
+    auto script = parse(*file.text, error);
     if (!script)
         error = path + ": " + error;
     return script;

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Event.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -57,6 +58,9 @@ struct ScriptLine {
 
 /// A script of input events, one command a line; `#` starts a comment.
 struct Script {
+    /// Longer files are not read; real scripts are a few kilobytes.
+    static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
+
     std::vector<ScriptLine> lines;
 
     /// Parses the text; on a bad line gives an error naming the line instead.
