@@ -134,6 +134,10 @@ HeadlessDriver::Flow HeadlessDriver::execute(const ScriptLine& line) {
                               stage.pointerUp(end);
                               return Flow::Go;
                           },
+                          [&](const Wheel& c) {
+                              stage.pointerWheel(c.lines);
+                              return Flow::Go;
+                          },
                           [&](const PressKey& c) {
                               app.keyDown(c.key);
                               return app.exitRequested() ? Flow::Stop : Flow::Go;

@@ -37,6 +37,10 @@ struct Drag {
     double x = 0, y = 0;
     int frames = 1;
 };
+/// The wheel turns `lines` (positive up) where the pointer is.
+struct Wheel {
+    int lines = 0;
+};
 struct PressKey {
     Key key = Key::Other;
 };
@@ -47,7 +51,7 @@ struct Screenshot {
 };
 
 using Command =
-    std::variant<WaitFrames, Click, Down, Move, Up, Drag, PressKey, Deactivate, Activate, Screenshot>;
+    std::variant<WaitFrames, Click, Down, Move, Up, Drag, Wheel, PressKey, Deactivate, Activate, Screenshot>;
 
 struct ScriptLine {
     int number = 0;
