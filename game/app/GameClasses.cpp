@@ -1,5 +1,6 @@
 #include "game/app/GameClasses.h"
 
+#include "game/app/Crossbee.h"
 #include "game/app/GameMain.h"
 #include "game/webgame/common/MusicButton.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
@@ -28,6 +29,7 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<Waterstain>("Waterstain");
     library.registerClass<Drip>("Drip");
     library.registerClass<TouchBox>("TouchBox");
+    library.registerClass<Crossbee>("Crossbee");
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/app/GameMain.h"
 
 #include "game/ads/AdMobAsV3.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/steps/GameStep1.h"
 #include "game/steps/GameStep12.h"
 #include "game/steps/GameStep2.h"
@@ -91,6 +92,7 @@ void GameMain::btnLinkHandler(BusEvent*) {
     rt::Log::write("more games");
     if (adMob)
         adMob->setVisibility(false);
+    crosspromo::CrossBee::showMoreGamesApp(*this);
 }
 
 void GameMain::startUp() {
@@ -105,6 +107,10 @@ void GameMain::startUp() {
                                         AdMobAsV3::ChildDirected::No, AdMobAsV3::TestAds::Off);
     } else if (adMob->isSupported()) {
         adMob->destroyAd();
+    }
+    if (initCrossbee == 0) {
+        initCrossbee = 1;
+        crosspromo::CrossBee::init(settings.getString(rt::setting::kCrossPromotionGameKey, ""));
     }
     stop();
     if (rt::Stage* s = stage()) {

@@ -122,6 +122,8 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
         }
         return Command{c};
     }
+    if (verb == "settle" && w.size() == 1)
+        return Command{Settle{}};
     if (verb == "deactivate" && w.size() == 1)
         return Command{Deactivate{}};
     if (verb == "activate" && w.size() == 1)

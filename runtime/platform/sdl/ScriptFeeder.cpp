@@ -142,6 +142,7 @@ std::optional<ScriptStep> ScriptFeeder::execute(const headless::ScriptLine& line
                               return startGlide({c.x, c.y}, c.frames, GlideEnd::Release);
                           },
                           [&](const Wheel& c) { return sent(pushWheel(c.lines)); },
+                          [&](const Settle&) -> std::optional<ScriptStep> { return std::nullopt; },
                           [&](const PressKey& c) { return sent(pushKey(c.key)); },
                           [&](const Deactivate&) { return sent(pushFocus(Focus::Lost)); },
                           [&](const Activate&) { return sent(pushFocus(Focus::Gained)); },

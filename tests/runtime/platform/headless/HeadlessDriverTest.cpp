@@ -22,13 +22,14 @@ TEST(ScriptTest, EveryCommandParses) {
                                       "up 300 200\n"
                                       "drag pet.car 900 500 20\n"
                                       "wheel -3\n"
+                                      "settle\n"
                                       "key back\n"
                                       "deactivate\n"
                                       "activate\n"
                                       "screenshot title.png\n",
                                       error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 12u);
+    ASSERT_EQ(script->lines.size(), 13u);
     EXPECT_EQ(std::get<WaitFrames>(script->lines[0].command).count, 48);
     EXPECT_EQ(*std::get<Click>(script->lines[2].command).at.path, "stepMC.btnPlay");
     EXPECT_EQ(std::get<Move>(script->lines[4].command).frames, 12);
@@ -36,8 +37,9 @@ TEST(ScriptTest, EveryCommandParses) {
     EXPECT_EQ(drag.path, "pet.car");
     EXPECT_EQ(drag.frames, 20);
     EXPECT_EQ(std::get<Wheel>(script->lines[7].command).lines, -3);
-    EXPECT_EQ(std::get<PressKey>(script->lines[8].command).key, Key::Back);
-    EXPECT_EQ(script->lines[11].number, 13);
+    EXPECT_TRUE(std::holds_alternative<Settle>(script->lines[8].command));
+    EXPECT_EQ(std::get<PressKey>(script->lines[9].command).key, Key::Back);
+    EXPECT_EQ(script->lines[12].number, 14);
 }
 
 TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
