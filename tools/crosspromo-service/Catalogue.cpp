@@ -65,12 +65,34 @@ bool Catalogue::setFeatured(int gameId, int featured) {
 }
 
 void Catalogue::truncate(std::size_t count) {
-    if (count >= m_games.size())
-        return;
-    m_games.resize(count);
-    for (auto& campaign : m_campaigns)
-        std::erase_if(campaign, [&](int index) { return std::size_t(index) >= count; });
+    while (m_games.size() > count)
+        remove(m_games.back().id);
+}
+
+bool Catalogue::remove(int gameId) {
+    const auto it =
+        std::find_if(m_games.begin(), m_games.end(), [&](const NetworkGame& g) { return g.id == gameId; });
+    if (it == m_games.end())
+        return false;
+    const int index = int(it - m_games.begin());
+    m_games.erase(it);
+    for (auto& campaign : m_campaigns) {
+        std::erase(campaign, index);
+        for (int& g : campaign)
+            g -= g > index ? 1 : 0;
+    }
     std::erase_if(m_campaigns, [](const std::vector<int>& campaign) { return campaign.empty(); });
+    return true;
+}
+
+bool Catalogue::setTitle(int gameId, std::string title) {
+    for (auto& g : m_games) {
+        if (g.id == gameId) {
+            g.title = std::move(title);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tools::crosspromo

@@ -30,6 +30,10 @@ public:
     bool setFeatured(int gameId, int featured);
     /// Keeps only the first `count` games (campaigns keep the games that are left).
     void truncate(std::size_t count);
+    /// Leaves the game with this id out of the network; false when there is none.
+    bool remove(int gameId);
+    /// Gives the game with this id another title; false when there is none.
+    bool setTitle(int gameId, std::string title);
 
 private:
     std::vector<NetworkGame> m_games;

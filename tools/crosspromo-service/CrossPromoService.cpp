@@ -82,7 +82,8 @@ CrossPromoService::CrossPromoService(ServiceOptions options, std::unique_ptr<Rep
       m_server(std::make_unique<httplib::Server>()), m_catalogue(Catalogue::standard()) {
     m_catalogue.truncate(m_options.games);
     auto& s = *m_server;
-    s.set_keep_alive_timeout(1);
+    // One request a connection: stopping never waits for an idle client's connection.
+    s.set_keep_alive_max_count(1);
     s.set_tcp_nodelay(true);
     s.set_payload_max_length(64 * 1024);
     s.Get("/index.php", [this](const httplib::Request& q, httplib::Response& a) { route(q, a); });
@@ -278,6 +279,7 @@ std::string CrossPromoService::moreAppsAnswer(const std::string& callerKey, cons
 }
 
 void CrossPromoService::picture(const httplib::Request& request, httplib::Response& response) {
+    m_reports->record("images/uploads", {{"file", request.matches[1].str()}});
     if (misbehave(RouteGroup::Pictures, response))
         return;
     AnswerMode mode;

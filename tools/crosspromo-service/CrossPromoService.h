@@ -28,7 +28,8 @@ class PictureShelf;
 /// campaign/viewMoreapps, sendData/impression, sendData/moreappsImpression,
 /// sendData/moreappsClick, sendData/packageRemove, and sendData/click as a POST form), the
 /// pictures under "images/uploads/", and a stand-in store page per game under "store/".
-/// Every request to index.php is recorded in the report log under its route.
+/// Every request to index.php is recorded in the report log under its route, and every picture
+/// asked for under "images/uploads" with its file name.
 class CrossPromoService {
 public:
     /// Draws the pictures, opens the database and starts listening; none (with the reason)
