@@ -53,6 +53,13 @@ CrossBeeBanner::CrossBeeBanner() = default;
 
 CrossBeeBanner::~CrossBeeBanner() {
     *m_alive = false;
+    removeContainer(); // the carousel clip and the tiles may outlive us; their listeners do not
+}
+
+rt::ListenerOptions CrossBeeBanner::whileAlive() const {
+    rt::ListenerOptions options;
+    options.owner = std::weak_ptr<const void>(m_alive);
+    return options;
 }
 
 void CrossBeeBanner::takeAuthAnswer(const AuthAnswer& answer, int bannerVersion) {
@@ -142,10 +149,12 @@ void CrossBeeBanner::removeContainer() {
     m_tiles.reset();
 }
 
-void CrossBeeBanner::makeContainer() {
+void CrossBeeBanner::makeContainer(const std::shared_ptr<Background>& backdrop) {
     const auto& p = CrossBee::params();
     m_container = std::make_shared<rt::Sprite>();
     m_container->setPosition(p.x, p.y);
+    if (backdrop)
+        m_container->addChild(backdrop);
     m_tiles = std::make_shared<rt::Sprite>();
     m_tiles->graphics().beginFill(0xFF0000, 0);
     m_tiles->graphics().drawRect(0, 0, p.cont_width, p.cont_height);
@@ -192,9 +201,7 @@ void CrossBeeBanner::constructV1() {
         CrossBee::setThumbSize(p.thumb_size);
     }
     auto parent = m_parent.lock();
-    makeContainer();
-    if (auto& backdrop = horizontal ? m_horizontal : m_vertical)
-        m_container->addChild(backdrop);
+    makeContainer(horizontal ? m_horizontal : m_vertical);
     const double step = p.thumb_size + separation;
     if (horizontal || p.type == "vertical") {
         const double offset = ((horizontal ? p.cont_width : p.cont_height) - 3 * step + separation) / 2;
@@ -222,7 +229,7 @@ void CrossBeeBanner::constructV1() {
 
 void CrossBeeBanner::constructV2() {
     removeContainer();
-    makeContainer();
+    makeContainer(nullptr);
     if (auto parent = m_parent.lock())
         parent->addChild(m_container);
     if (!m_carousel)
@@ -245,10 +252,10 @@ void CrossBeeBanner::makeCarousel() {
         return;
     }
     if (auto* right = m_carousel->getChildByNameAs<rt::InteractiveObject>("btnRight"))
-        right->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__right);
+        right->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__right, whileAlive());
     if (auto* left = m_carousel->getChildByNameAs<rt::InteractiveObject>("btnLeft"))
-        left->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__left);
-    m_carousel->addEventListener(rt::Event::ENTER_FRAME, this, &CrossBeeBanner::__carouselTick);
+        left->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__left, whileAlive());
+    m_carousel->addEventListener(rt::Event::ENTER_FRAME, this, &CrossBeeBanner::__carouselTick, whileAlive());
     if (auto* title = m_carousel->getChildByNameAs<rt::TextField>("txtMG")) {
         m_titleText = LocTextField::of(std::static_pointer_cast<rt::TextField>(title->shared()));
         LocCROSSBEE::INS().locText(m_titleText, LocCROSSBEE::IDS_TR_MORE_GAMES, 1, LocRemember::Yes,
@@ -323,17 +330,16 @@ void CrossBeeBanner::step(int s, bool animate) {
         m_reported.push_back(pair);
     }
     auto* holder = childClip(m_carousel.get(), "icoCont");
+    auto* overlay = holder ? childClip(holder, "osv") : nullptr;
     if (shown && holder) {
-        holder->addChild(shown);
+        // Below the overlay, which so stays in front: moving a timeline child by code would
+        // make its timeline place a second one.
+        holder->addChildAt(shown, overlay ? holder->getChildIndex(overlay) : holder->numChildren());
         shown->setPosition(0, 0);
         shown->sizeTo(CAROUSEL_TILE);
     }
-    if (animate && holder) {
-        if (auto* overlay = childClip(holder, "osv")) {
-            holder->setChildIndex(overlay, holder->numChildren() - 1);
-            overlay->gotoAndPlay(1);
-        }
-    }
+    if (animate && overlay)
+        overlay->gotoAndPlay(1);
 }
 
 void CrossBeeBanner::iconLoaded() {

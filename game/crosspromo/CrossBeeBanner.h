@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/crosspromo/utils/CrossBeeJson.h"
+#include "runtime/core/EventDispatcher.h"
 
 #include <memory>
 #include <optional>
@@ -71,13 +72,16 @@ private:
     void requestCampaign();
     void build();
     void removeContainer();
-    void makeContainer();
+    /// The banner container at (x, y) with `backdrop` (if any) and the tile container on it.
+    void makeContainer(const std::shared_ptr<Background>& backdrop);
     void constructV1();
     void constructV2();
     void makeCarousel();
     void placeCarousel();
     void step(int s, bool animate = true);
     void sendStripImpression();
+    /// Listener options that end with this banner.
+    rt::ListenerOptions whileAlive() const;
 
     void __carouselTick(rt::Event& event);
     void __left(rt::MouseEvent& event);
