@@ -46,6 +46,7 @@ protected:
         forgetClient();
         rt::io::Storage::instance().configure(rt::io::Places::belowDataDirectory(dir.path()));
         LocCROSSBEE::setStores(rt::io::Storage::instance().sharedStores());
+        LocCROSSBEE::INS().loadCookiesOrUseOSlangOrSetDefault(); // nothing stored yet: the device's language
         rt::ExtensionRegistry::instance().reset();
         plugin = services::crosspromo::CrossbeePlugin::install(rt::ExtensionRegistry::instance(),
                                                                rt::io::Storage::instance().places());
