@@ -112,16 +112,19 @@ void ReportLog::clear() {
 
 int ReportLog::masterIdFor(std::string_view deviceId) {
     std::lock_guard lock(m_mutex);
-    Statement insert(m_db, "INSERT OR IGNORE INTO devices (device_id) VALUES (?1)");
-    if (insert.ok()) {
-        insert.bind(1, deviceId);
-        insert.step();
+    {
+        Statement select(m_db, "SELECT master_id FROM devices WHERE device_id = ?1");
+        if (!select.ok())
+            return 0;
+        select.bind(1, deviceId);
+        if (select.step() == SQLITE_ROW)
+            return int(select.integer(0));
     }
-    Statement select(m_db, "SELECT master_id FROM devices WHERE device_id = ?1");
-    if (!select.ok())
+    Statement insert(m_db, "INSERT INTO devices (device_id) VALUES (?1)");
+    if (!insert.ok())
         return 0;
-    select.bind(1, deviceId);
-    return select.step() == SQLITE_ROW ? int(select.integer(0)) : 0;
+    insert.bind(1, deviceId);
+    return insert.step() == SQLITE_DONE ? int(sqlite3_last_insert_rowid(m_db)) : 0;
 }
 
 } // namespace tools::crosspromo
