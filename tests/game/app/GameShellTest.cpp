@@ -3,6 +3,7 @@
 
 #include "game/app/GameClasses.h"
 #include "game/app/GameMain.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
@@ -63,6 +64,7 @@ protected:
         startGame();
     }
     void TearDown() override {
+        crosspromo::CrossBee::forget(); // the root started the cross-promotion client
         rt::FileSaver::install(nullptr);
         ItemConter::getHander()->remove();
         rt::Audio::instance().install(nullptr);
