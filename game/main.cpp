@@ -11,6 +11,7 @@
 #include "runtime/platform/desktop/PlatformServices.h"
 #include "runtime/platform/headless/ContactSheet.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
+#include "runtime/platform/install/DataRoot.h"
 #include "runtime/platform/options/CommandLine.h"
 #include "runtime/platform/sdl/WindowFrontEnd.h"
 #include "runtime/render/cairo/Screenshot.h"
@@ -23,14 +24,30 @@ namespace {
 /// Frames the headless demo runs when neither a script nor a frame count is given (ten seconds).
 constexpr long kDemoFrames = 240;
 
+/// Exit status when the game's data cannot be found or its art is broken.
+constexpr int kBrokenData = 3;
+
+/// The game's data folder; none (and what was looked for, and where, logged) when there is none.
+std::optional<rt::install::DataRoot> findData(const rt::CommandLine& options) {
+    using rt::install::DataRoot;
+    std::vector<std::string> problems;
+    auto data =
+        DataRoot::find(DataRoot::Search::forThisProcess(options.dataRoot, DataRoot::gameEntries()), problems);
+    if (data)
+        rt::Log::write("[sudsworth] data from " + data->folder().string());
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        rt::Log::write((i == 0 ? "[sudsworth] Error: " : "[sudsworth] ") + problems[i]);
+    return data;
+}
+
 /// Loads the art and the sounds; false (and every problem logged) when the library is broken.
-bool loadLibrary(rt::Library& library) {
+bool loadLibrary(rt::Library& library, const rt::install::DataRoot& data) {
     using rt::assets::AssetLibrary;
     game::registerGameClasses(library);
     bool ok = true;
     for (const auto& report :
-         {AssetLibrary::loadArt(SUDSWORTH_ART_DIR, library),
-          AssetLibrary::loadSounds(SUDSWORTH_SOUND_DIR, library), AssetLibrary::check(library)}) {
+         {AssetLibrary::loadArt(data.art().string(), library),
+          AssetLibrary::loadSounds(data.sounds().string(), library), AssetLibrary::check(library)}) {
         for (const auto& warning : report.warnings)
             rt::Log::write("[assets] warning: " + warning);
         for (const auto& error : report.errors)
@@ -109,12 +126,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto data = findData(*options);
+    if (!data) {
+        rt::Log::closeFile();
+        return kBrokenData;
+    }
+
     rt::Runtime runtime;
-    // The window opens first: with no display there is nothing else to set up.
+    // The window opens next: with no display there is nothing else to set up.
     std::unique_ptr<rt::sdl::WindowFrontEnd> window;
     if (!options->headless) {
         window =
-            rt::sdl::WindowFrontEnd::open(runtime, {.title = "Sudsworth", .iconPath = SUDSWORTH_ICON_PATH});
+            rt::sdl::WindowFrontEnd::open(runtime, {.title = "Sudsworth", .iconPath = data->icon().string()});
         if (!window) {
             rt::Log::closeFile();
             return 4;
@@ -123,15 +146,16 @@ int main(int argc, char** argv) {
     rt::desktop::installPlatformServices(
         runtime, *options, window ? rt::desktop::AudioOutput::Device : rt::desktop::AudioOutput::Silent);
     services::installDesktopServices(runtime, *options,
-                                     window ? services::Front::Window : services::Front::Headless);
-    if (!loadLibrary(runtime.library())) {
+                                     window ? services::Front::Window : services::Front::Headless,
+                                     data->settingsFile());
+    if (!loadLibrary(runtime.library(), *data)) {
         rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
-        return 3;
+        return kBrokenData;
     }
     auto root = runtime.library().make<rt::MovieClip>("root");
     if (!root) {
         rt::Log::write("[sudsworth] the art has no root clip; not starting");
-        return 3;
+        return kBrokenData;
     }
     root->setName("root");
     runtime.stage().addChild(root);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Sudsworth needs to build, test and play.
+# Installs the Debian packages Sudsworth needs to build, test and play, and any packages named
+# as arguments (scripts/package.sh asks for the packaging tools this way).
 # Does nothing when everything is already there; uses sudo only when not root.
 set -euo pipefail
 
@@ -14,7 +15,9 @@ packages=(
     libjpeg62-turbo-dev libpng-dev
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa
     xvfb xauth sox xdg-utils
+    desktop-file-utils appstream dpkg-dev lintian
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,12 @@
 #include "game/webgame/commonLink/props/Sponge.h"
 #include "game/webgame/commonLink/props/Towel.h"
 #include "game/webgame/component/Slider.h"
+// Paint and decoration.
+#include "game/steps/childStep/Too0ls.h"
+#include "game/webgame/commonLink/CarModelClip.h"
+#include "game/webgame/commonLink/CarModelCopyClip.h"
+#include "game/webgame/commonLink/DecoratedCarClip.h"
+#include "game/webgame/commonLink/DressControllerPanel.h"
 
 namespace game {
 
@@ -29,6 +35,13 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<Waterstain>("Waterstain");
     library.registerClass<Drip>("Drip");
     library.registerClass<TouchBox>("TouchBox");
+    // Paint and decoration.
+    library.registerClass<DecoratedCarClip>("DecoratedCarClip");
+    library.registerClass<CarModelClip>("CarModelClip");
+    library.registerClass<CarModelCopyClip>("CarModelCopyClip");
+    library.registerClass<DressControllerPanel>("DressControllerPanel");
+    library.registerClass<Too0ls>("Too0ls");
+    // Cross-promotion.
     library.registerClass<Crossbee>("Crossbee");
 }
 

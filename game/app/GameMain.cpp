@@ -3,6 +3,8 @@
 #include "game/ads/AdMobAsV3.h"
 #include "game/crosspromo/CrossBee.h"
 #include "game/steps/GameStep1.h"
+#include "game/steps/GameStep10.h"
+#include "game/steps/GameStep11.h"
 #include "game/steps/GameStep12.h"
 #include "game/steps/GameStep2.h"
 #include "game/steps/GameStep3.h"
@@ -76,6 +78,8 @@ std::vector<StepFactory> GameMain::stepList() {
     steps[4] = stepOf<GameStep3>();
     steps[5] = stepOf<GameStep4>();
     steps[6] = stepOf<GameStep5>();
+    steps[11] = stepOf<GameStep10>();
+    steps[12] = stepOf<GameStep11>();
     steps[13] = stepOf<GameStep12>();
     return steps;
 }

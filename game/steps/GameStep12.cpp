@@ -6,6 +6,7 @@
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/common/ItemConter.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
+#include "game/webgame/commonLink/DecoratedCarClip.h"
 #include "game/webgame/interfaces/IServiceHooks.h"
 #include "game/webgame/interfaces/ISoundPlayer.h"
 #include "game/webgame/utils/JPGEncoder.h"
@@ -32,8 +33,14 @@ std::weak_ptr<rt::DisplayObject> button(rt::MovieClip& main, const char* name) {
 
 void GameStep12::play(rt::MovieClip& main) {
     m_main = &main;
-    if (auto* pet = main.getChildByNameAs<rt::MovieClip>("pet"))
+    if (auto* pet = main.getChildByNameAs<rt::MovieClip>("pet")) {
         pet->gotoAndStop(DataVo::petNo);
+        // The car as the child painted and decorated it.
+        if (auto* decorated = dynamic_cast<DecoratedCarClip*>(pet))
+            decorated->dress(DataVo::carColorIndex, DataVo::data);
+    }
+    // The stickers stay on show above everything, but taps go through them to the buttons.
+    setStickersTakePointer(false);
     m_btnReplay = button(main, "btnReplay");
     m_btnPrint = button(main, "btnPrint");
     m_btnMoreGame = button(main, "btnMoreGame");
@@ -88,10 +95,17 @@ void GameStep12::__moreGameClick(rt::MouseEvent& event) {
     ISoundPlayer::play("pop", 1);
 }
 
+void GameStep12::setStickersTakePointer(bool take) {
+    const auto stickers = ItemConter::getHander();
+    stickers->setMouseEnabled(take);
+    stickers->setMouseChildren(take);
+}
+
 void GameStep12::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
+    setStickersTakePointer(true);
     if (auto b = m_btnReplay.lock())
         b->removeEventListener(rt::MouseEvent::CLICK, this, &GameStep12::__replayClick);
     if (auto b = m_btnPrint.lock())

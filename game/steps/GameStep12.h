@@ -22,6 +22,7 @@ private:
     void __replayClick(rt::MouseEvent& event);
     void __printClick(rt::MouseEvent& event);
     void __moreGameClick(rt::MouseEvent& event);
+    static void setStickersTakePointer(bool take);
 
     rt::MovieClip* m_main = nullptr;
     std::weak_ptr<rt::DisplayObject> m_btnReplay;

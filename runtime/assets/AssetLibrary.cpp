@@ -123,6 +123,13 @@ AssetLibrary::Report AssetLibrary::check(const Library& library) {
                 if (!library.has(span.symbol))
                     report.errors.push_back(where(span) + "\"" + name + "\" places the unknown symbol \"" +
                                             span.symbol + "\"");
+                const auto placed = library.clips().find(span.symbol);
+                if (span.showFrame > 0 && placed != library.clips().end() &&
+                    span.showFrame > placed->second.timeline->totalFrames)
+                    report.errors.push_back(where(span) + "\"" + name + "\" shows frame " +
+                                            std::to_string(span.showFrame) + " of \"" + span.symbol +
+                                            "\", which has " +
+                                            std::to_string(placed->second.timeline->totalFrames) + " frames");
             }
         }
         std::set<std::pair<const Span*, const Span*>> reported;

@@ -204,7 +204,7 @@ private:
         if (t.layers.empty())
             return fail("a span needs a layer first");
         if (w.size() < 3)
-            return fail("\"span FIRST[-LAST] SYMBOL [name=INSTANCE]\"");
+            return fail("\"span FIRST[-LAST] SYMBOL [name=INSTANCE] [frame=N] [cache]\"");
         Span s;
         const auto dash = w[1].find('-');
         if (!wholeNumber(w[1].substr(0, dash), s.first) ||
@@ -217,7 +217,10 @@ private:
                 s.name = w[i].substr(5);
             else if (w[i] == "cache")
                 s.cacheAsBitmap = true;
-            else
+            else if (w[i].rfind("frame=", 0) == 0) {
+                if (!wholeNumber(w[i].substr(6), s.showFrame) || s.showFrame < 1)
+                    return fail("\"frame=N\" with N from 1");
+            } else
                 return fail("unknown span option \"" + w[i] + "\"");
         }
         Layer& layer = t.layers.back();

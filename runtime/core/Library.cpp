@@ -51,6 +51,7 @@ std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
     if (!clip)
         return nullptr;
     static const auto kEmpty = std::make_shared<const Timeline>();
+    clip->setClassName(std::string(className));
     clip->setTimeline(symbol ? symbol->timeline : kEmpty, weak_from_this().lock());
     return clip;
 }

@@ -326,6 +326,8 @@ void MovieClip::constructFrame() {
         child->setName(span->name);
         if (span->cacheAsBitmap)
             child->setCacheAsBitmap(true);
+        if (auto* clip = span->showFrame > 0 ? child->asMovieClip() : nullptr)
+            clip->gotoAndStop(span->showFrame);
         child->setPlacement(TimelinePlacement{this, li, si, li, false});
         const KeyframeState state = span->stateAt(m_frame);
         // A placement without opacity or colour leaves what the child's class chose for them.

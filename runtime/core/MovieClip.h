@@ -36,6 +36,11 @@ public:
     void setTimeline(std::shared_ptr<const Timeline> timeline, std::shared_ptr<const Library> library);
     const Timeline& timeline() const { return *m_timeline; }
 
+    /// The library class name the clip was made as: the symbol's linked class, or the symbol's
+    /// own name when it has none; empty for clips made by code.
+    const std::string& className() const { return m_className; }
+    void setClassName(std::string name) { m_className = std::move(name); }
+
     int currentFrame() const { return m_frame; }
     int totalFrames() const { return m_timeline->totalFrames; }
     /// The label of the current frame or of the nearest labelled frame before it; empty when none.
@@ -109,6 +114,7 @@ private:
 
     std::shared_ptr<const Timeline> m_timeline;
     std::shared_ptr<const Library> m_library;
+    std::string m_className;
     int m_frame = 1;
     bool m_playing = true;
     bool m_scriptsPending = true;

@@ -31,6 +31,7 @@ struct Span {
     std::string symbol;         ///< library symbol it is made from
     std::string name;           ///< instance name, may be empty
     bool cacheAsBitmap = false; ///< the instance is drawn as one cached picture (many small still parts)
+    int showFrame = 0;          ///< when set, a clip instance shows this frame of its own, stopped
     int first = 1;
     int last = 1;
     std::vector<Keyframe> keys; ///< sorted by frame, the first at `first`

@@ -10,10 +10,6 @@
 #include <sstream>
 #include <system_error>
 
-#ifndef SUDSWORTH_DEFAULT_SETTINGS_FILE
-#define SUDSWORTH_DEFAULT_SETTINGS_FILE ""
-#endif
-
 namespace rt {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -157,21 +153,10 @@ Settings& globalSettings() {
 Settings Settings::load(const SettingsSources& sources) {
     Settings settings;
     std::optional<Settings> defaults;
-    if (sources.defaultsFile) {
+    if (sources.defaultsFile)
         defaults = loadDefaultsFile(*sources.defaultsFile);
-    } else {
-        std::string looked;
-        for (const fs::path& candidate : defaultFileCandidates()) {
-            std::error_code error;
-            if (fs::exists(candidate, error)) {
-                defaults = loadDefaultsFile(candidate);
-                break;
-            }
-            looked += (looked.empty() ? "" : ", ") + candidate.string();
-        }
-        if (!defaults && !looked.empty())
-            logLine("no settings file found (looked for " + looked + ")");
-    }
+    else
+        logLine("no settings file was named");
     if (defaults) {
         settings = std::move(*defaults);
     } else {
@@ -201,20 +186,6 @@ std::optional<Settings> Settings::loadDefaultsText(std::string_view json, std::s
     logLine("defaults from " + std::string(sourceName) + " (" + std::to_string(settings.m_values.size()) +
             " settings)");
     return settings;
-}
-
-std::vector<fs::path> Settings::defaultFileCandidates() {
-    std::vector<fs::path> candidates;
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error && executable.has_parent_path()) {
-        candidates.push_back(executable.parent_path() / "settings.json");
-        candidates.push_back(executable.parent_path() / "assets" / "settings" / "settings.json");
-    }
-    const std::string_view configured = SUDSWORTH_DEFAULT_SETTINGS_FILE;
-    if (!configured.empty())
-        candidates.emplace_back(configured);
-    return candidates;
 }
 
 bool Settings::mergeFile(const fs::path& file) {

@@ -14,7 +14,8 @@ namespace rt {
 
 /// Where the run's settings come from, in the order they are applied (later wins).
 struct SettingsSources {
-    /// The versioned defaults; none: the first of `Settings::defaultFileCandidates()` that exists.
+    /// The versioned defaults (the program finds them in its data folder, see docs/install.md);
+    /// none: the run has no defaults.
     std::optional<std::filesystem::path> defaultsFile;
     /// A developer's file of the same shape, merged over the defaults (`--settings FILE`).
     std::optional<std::filesystem::path> overrideFile;
@@ -51,11 +52,6 @@ public:
     static std::optional<Settings> loadDefaultsFile(const std::filesystem::path& file);
     /// Reads defaults from JSON text; `sourceName` names it in log lines.
     static std::optional<Settings> loadDefaultsText(std::string_view json, std::string_view sourceName);
-
-    /// Where the defaults are looked for, in order: "settings.json" and
-    /// "assets/settings/settings.json" beside the running executable, then the source tree's
-    /// file that the build was configured with.
-    static std::vector<std::filesystem::path> defaultFileCandidates();
 
     /// Merges a developer's file over the values: every key it names must exist with the same
     /// type; other keys are logged and skipped. Its "secrets" are added to the secret keys.

@@ -2,6 +2,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/io/Files.h"
+#include "runtime/platform/install/ProgramFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -55,16 +56,8 @@ void reap(pid_t pid) {
 } // namespace
 
 std::optional<std::filesystem::path> DevelopmentService::findProgram() {
-    std::error_code error;
-    const auto beside =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "crosspromo-service";
-    if (!error && ::access(beside.c_str(), X_OK) == 0)
-        return beside;
-#ifdef SUDSWORTH_CROSSPROMO_SERVICE
-    if (::access(SUDSWORTH_CROSSPROMO_SERVICE, X_OK) == 0)
-        return std::filesystem::path(SUDSWORTH_CROSSPROMO_SERVICE);
-#endif
-    return std::nullopt;
+    const auto folder = rt::install::ProgramFolder::ofThisProcess();
+    return folder ? rt::install::ProgramFolder::findTool(*folder, "crosspromo-service") : std::nullopt;
 }
 
 std::unique_ptr<DevelopmentService> DevelopmentService::start(const std::filesystem::path& program,

@@ -34,7 +34,7 @@ public:
     std::string pictureBaseUrl() const { return m_baseUrl + "images/uploads/"; }
     pid_t pid() const { return m_pid; }
 
-    /// The service program that was built with the game, or one beside the running executable.
+    /// The service program installed beside the game (libexec/sudsworth/) or built with it.
     static std::optional<std::filesystem::path> findProgram();
 
 private:

@@ -39,8 +39,10 @@ void startCrossPromotionService(rt::Settings& settings) {
 
 } // namespace
 
-void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front) {
+void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front,
+                            const std::filesystem::path& defaultSettings) {
     rt::SettingsSources sources;
+    sources.defaultsFile = defaultSettings;
     if (options.settingsPath)
         sources.overrideFile = *options.settingsPath;
     sources.simulate = options.simulate;

@@ -3,6 +3,8 @@
 #include "runtime/core/Runtime.h"
 #include "runtime/platform/options/CommandLine.h"
 
+#include <filesystem>
+
 namespace services {
 
 enum class Front { Window, Headless };
@@ -11,6 +13,8 @@ enum class Front { Window, Headless };
 /// themselves (defaults, `--settings FILE`, `--simulate SERVICE`, `--set key=value`), the device
 /// facts, the simulated advertising extension, the cross-promotion plugin and the file-save
 /// dialogue (a desktop chooser in the window, straight to the pictures folder headless).
-void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front);
+/// `defaultSettings` is the versioned settings file of the game's data folder.
+void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front,
+                            const std::filesystem::path& defaultSettings);
 
 } // namespace services

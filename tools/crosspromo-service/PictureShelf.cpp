@@ -6,6 +6,7 @@
 #include "runtime/io/Files.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/pictures/PngCodec.h"
+#include "tools/crosspromo-service/EmbeddedDrawings.h"
 
 #include <cmath>
 #include <iostream>
@@ -16,11 +17,11 @@ namespace tools::crosspromo {
 
 namespace {
 
-/// The drawing of one SVG file at its own size, as PNG bytes; empty when it cannot be drawn.
-std::vector<std::uint8_t> drawPicture(const std::filesystem::path& svg) {
-    const auto loaded = rt::assets::SvgLoader::loadFile(svg.string());
+/// The drawing of one SVG text at its own size, as PNG bytes; empty when it cannot be drawn.
+std::vector<std::uint8_t> drawPicture(const std::string& svg, const std::string& name) {
+    const auto loaded = rt::assets::SvgLoader::loadText(svg, name);
     if (!loaded.graphics) {
-        std::cerr << "crosspromo-service: cannot draw " << svg << ": " << loaded.error << "\n";
+        std::cerr << "crosspromo-service: cannot draw " << name << ": " << loaded.error << "\n";
         return {};
     }
     const auto bounds = loaded.graphics->bounds();
@@ -46,16 +47,26 @@ const PictureShelf& PictureShelf::drawn(const std::filesystem::path& artDirector
     static std::map<std::filesystem::path, std::unique_ptr<PictureShelf>> shelves;
     std::lock_guard lock(mutex);
     auto& shelf = shelves[artDirectory];
-    if (!shelf) {
-        shelf = std::make_unique<PictureShelf>();
-        for (const std::string& name :
-             rt::io::Files::list(artDirectory).value_or(std::vector<std::string>{})) {
-            if (name.size() < 5 || name.substr(name.size() - 4) != ".svg")
-                continue;
-            auto png = drawPicture(artDirectory / name);
-            if (!png.empty())
-                shelf->m_pictures[name.substr(0, name.size() - 4) + ".png"] = std::move(png);
-        }
+    if (shelf)
+        return *shelf;
+    shelf = std::make_unique<PictureShelf>();
+    auto keep = [&](const std::string& name, std::vector<std::uint8_t> png) {
+        if (!png.empty())
+            shelf->m_pictures[name + ".png"] = std::move(png);
+    };
+    if (artDirectory.empty()) {
+        for (const auto& d : embeddedDrawings())
+            keep(std::string(d.name), drawPicture(std::string(d.svg), std::string(d.name) + ".svg"));
+        return *shelf;
+    }
+    for (const std::string& file : rt::io::Files::list(artDirectory).value_or(std::vector<std::string>{})) {
+        if (file.size() < 5 || file.substr(file.size() - 4) != ".svg")
+            continue;
+        const auto read = rt::io::Files::readBytes(artDirectory / file);
+        if (read.ok())
+            keep(file.substr(0, file.size() - 4),
+                 drawPicture(std::string(read.bytes.begin(), read.bytes.end()),
+                             (artDirectory / file).string()));
     }
     return *shelf;
 }

@@ -17,7 +17,7 @@ struct ServiceOptions {
     std::string host = "127.0.0.1";
     /// 0: a free port, chosen when it starts.
     int port = 0;
-    /// The SVG drawings of the games and the banner backdrops.
+    /// A folder of SVG drawings of the games and the banner backdrops; empty: those built in.
     std::filesystem::path artDirectory;
     /// The SQLite database of the reports; ":memory:" keeps them only while it runs.
     std::string database = ":memory:";

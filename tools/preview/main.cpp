@@ -2,7 +2,9 @@
 // be looked at while it is drawn.
 //
 //   preview FILE.svg OUT.png [--width W]
-//   preview --symbol NAME [--frame N] OUT.png [--width W] [--art DIR]
+//   preview --symbol NAME [--frame N] OUT.png [--width W] [--art DIR | --data-root DIR]
+//
+// Without --art the art comes from the game's data folder, found as the game finds it.
 
 #include "game/app/GameClasses.h"
 #include "runtime/assets/AssetLibrary.h"
@@ -11,6 +13,7 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Shape.h"
+#include "runtime/platform/install/DataRoot.h"
 #include "runtime/render/cairo/Renderer.h"
 #include "runtime/render/pictures/PngCodec.h"
 #include "runtime/text/TextField.h"
@@ -19,6 +22,7 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,8 +30,9 @@ namespace {
 constexpr double kPadding = 0.06;
 
 int usage() {
-    std::cerr << "usage: preview FILE.svg OUT.png [--width W]\n"
-                 "       preview --symbol NAME [--frame N] OUT.png [--width W] [--art DIR]\n";
+    std::cerr
+        << "usage: preview FILE.svg OUT.png [--width W]\n"
+           "       preview --symbol NAME [--frame N] OUT.png [--width W] [--art DIR | --data-root DIR]\n";
     return 2;
 }
 
@@ -49,7 +54,8 @@ std::shared_ptr<rt::Sprite> framed(std::shared_ptr<rt::DisplayObject> object) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string svg, symbol, out, art = SUDSWORTH_ART_DIR;
+    std::string svg, symbol, out, art;
+    std::optional<std::string> dataRoot;
     int width = 640, frame = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -69,6 +75,8 @@ int main(int argc, char** argv) {
             symbol = argv[++i];
         } else if (arg == "--art" && i + 1 < argc) {
             art = argv[++i];
+        } else if (arg == "--data-root" && i + 1 < argc) {
+            dataRoot = argv[++i];
         } else if (svg.empty() && symbol.empty() && arg.size() > 4 && arg.substr(arg.size() - 4) == ".svg") {
             svg = arg;
         } else if (out.empty()) {
@@ -79,6 +87,16 @@ int main(int argc, char** argv) {
     }
     if (out.empty() || svg.empty() == symbol.empty())
         return usage();
+    if (!symbol.empty() && art.empty()) {
+        using rt::install::DataRoot;
+        std::vector<std::string> problems;
+        const auto data = DataRoot::find(DataRoot::Search::forThisProcess(dataRoot, {"art"}), problems);
+        for (const auto& line : problems)
+            std::cerr << "preview: " << line << "\n";
+        if (!data)
+            return 1;
+        art = data->art().string();
+    }
 
     rt::Runtime runtime;
     rt::text::registerTextFieldPainter();

@@ -4,6 +4,7 @@
 #include "game/app/GameClasses.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
+#include "game/webgame/common/ItemConter.h"
 #include "game/webgame/commonLink/component/Bubble.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
@@ -151,5 +152,49 @@ void BM_WashFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WashFrames)->ArgNames({"rinse"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// The decoration screen with 30 stickers stuck on and around the car, while the child moves
+/// the last one about: it follows the finger, kept at the offset where it was grabbed.
+void BM_DecorationFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        startGame(player);
+        skipTo(player, 11, 40);
+        skipTo(player, 12, 40);
+        auto stickers = game::ItemConter::getHander();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> x(260, 860), y(260, 700), unit(0, 1);
+        for (int i = 0; i < 30; ++i) {
+            const int n = 1 + i % 18;
+            auto sticker = player.runtime.library().make<rt::MovieClip>("ITEM" + std::to_string(n));
+            sticker->setName("p" + std::to_string(n) + "wupin");
+            sticker->setPosition(x(random), y(random));
+            sticker->setScale(0.6 + 1.2 * unit(random));
+            sticker->setRotation(360 * unit(random));
+            stickers->addChild(sticker);
+        }
+        player.frames(24);
+        const auto* held = stickers->getChildAt(stickers->numChildren() - 1);
+        const rt::Point grab = held->localToGlobal({0, 0});
+        player.runtime.stage().pointerMove(grab);
+        player.runtime.stage().pointerDown(grab);
+        timeFrames(state, player, [grab](int i) {
+            return rt::Point{grab.x + 160 * std::sin(i * 0.09) - 80, grab.y + 90 * std::cos(i * 0.11) - 45};
+        });
+        state.counters["stickers"] = stickers->numChildren();
+        // How far the held sticker went with the finger: the drag really ran.
+        const rt::Point end = held->localToGlobal({0, 0});
+        state.counters["held_moved_px"] = std::hypot(end.x - grab.x, end.y - grab.y);
+        player.runtime.stage().pointerUp(player.runtime.stage().pointer());
+        stickers->remove();
+    }
+}
+BENCHMARK(BM_DecorationFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,7 +18,7 @@ std::string CommandLine::usage() {
     return "usage: sudsworth [--headless] [--script FILE] [--frames N] [--screenshot-dir DIR]\n"
            "                 [--log FILE] [--data-dir DIR] [--settings FILE] [--simulate SERVICE]... [--set "
            "KEY=VALUE]...\n"
-           "                 [--skip-to STEP] [--contact-sheet FILE]\n";
+           "                 [--skip-to STEP] [--contact-sheet FILE] [--data-root DIR]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -60,7 +60,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             line.skipTo = n;
         } else if (arg == "--screenshot-dir" || arg == "--log" || arg == "--data-dir" ||
-                   arg == "--settings" || arg == "--simulate" || arg == "--contact-sheet" || arg == "--set") {
+                   arg == "--settings" || arg == "--simulate" || arg == "--contact-sheet" || arg == "--set" ||
+                   arg == "--data-root") {
             const auto* v = value();
             if (!v)
                 return std::nullopt;
@@ -76,6 +77,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.contactSheetPath = *v;
             else if (arg == "--set")
                 line.assignments.push_back(*v);
+            else if (arg == "--data-root")
+                line.dataRoot = *v;
             else
                 line.simulate.push_back(*v);
         } else {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string screenshotDir = ".";
     std::optional<std::string> logPath;
     std::optional<std::string> dataDir;
+    std::optional<std::string> dataRoot; ///< the game's art, sounds and settings (--data-root)
     std::optional<std::string> settingsPath;
     std::vector<std::string> simulate;    ///< platform services to simulate, by name
     std::vector<std::string> assignments; ///< single settings, each "key=value" (--set)

@@ -199,3 +199,56 @@ INSTANTIATE_TEST_SUITE_P(ThreeCars, WashPlayThroughTest, ::testing::Values(3, 6,
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+/// Car models for the play-through of the colour and decoration screens to the finale.
+class DecoratePlayThroughTest : public GameShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DecoratePlayThroughTest, TheCarIsPaintedAndDecoratedAndTheFinalePictureHoldsItsStickers) {
+    const int model = GetParam();
+    ASSERT_EQ(run("frames 150\nclick stepMC.btnPlay\nframes 40\nclick p" + std::to_string(model) +
+                  "\nframes 2\nclick btnNext\nframes 40\n"),
+              0);
+    // The screens between the dry step and the colour screen come from other play-throughs.
+    API::eventListener.send(GameType::SKIP, BusData(11));
+    std::ifstream file(std::string(SCRIPTS_DIR) + "/decorate.txt");
+    ASSERT_TRUE(file);
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const int popsBefore = plays("pop");
+    ASSERT_EQ(run(script), 0);
+
+    for (int step = 11; step <= 13; ++step)
+        EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;
+    ASSERT_EQ(root->currentFrame(), 14);
+    EXPECT_EQ(DataVo::petNo, model);
+    EXPECT_EQ(DataVo::carColorIndex, 9);
+    EXPECT_EQ(DataVo::data,
+              (std::map<std::string, int>{{"item1", 7}, {"item2", 6}, {"item3", 1}, {"item4", 12}}));
+    auto* pet = root->getChildByNameAs<rt::MovieClip>("pet");
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->getChildByNameAs<rt::MovieClip>("car")->currentFrame(), 9);
+    EXPECT_EQ(pet->getChildByNameAs<rt::MovieClip>("item2")->currentFrame(), 6);
+    // Three stickers came back after the reset; each pick-up popped, and each drop on the car.
+    const auto stickers = ItemConter::getHander();
+    ASSERT_EQ(stickers->numChildren(), 3);
+    EXPECT_EQ(stickers->getChildAt(0)->name(), "p1wupin");
+    EXPECT_EQ(stickers->getChildAt(2)->name(), "p12wupin");
+    EXPECT_EQ(plays("pop") - popsBefore, 18);
+    EXPECT_EQ(plays("camera"), 1);
+
+    ASSERT_EQ(files->offers.size(), 1u);
+    const auto picture = rt::pictures::decodeJpeg(files->offers[0].second);
+    ASSERT_TRUE(picture);
+    const rt::Point star = stickers->getChildAt(0)->localToGlobal({0, 0});
+    const std::uint32_t there = picture->getPixel(int(star.x), int(star.y));
+    EXPECT_GT((there >> 16) & 0xFF, 200) << "the gold star is in the picture, not the sky-blue car";
+    EXPECT_GT((there >> 8) & 0xFF, 170);
+    EXPECT_LT(there & 0xFF, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCars, DecoratePlayThroughTest, ::testing::Values(3, 6, 9));
+
+} // namespace
+} // namespace game

@@ -80,7 +80,6 @@ protected:
 TEST_F(MoreGamesButtonsTest, TheTitlesAndTheFinalesButtonsOpenTheScreenOfOtherGames) {
     std::string error;
     tools::crosspromo::ServiceOptions options;
-    options.artDirectory = SERVICE_ART_DIR;
     service = tools::crosspromo::CrossPromoService::start(options, error);
     ASSERT_TRUE(service) << error;
     startGame(service->baseUrl());
@@ -98,7 +97,8 @@ TEST_F(MoreGamesButtonsTest, TheTitlesAndTheFinalesButtonsOpenTheScreenOfOtherGa
     EXPECT_TRUE(screenOpen());
     EXPECT_EQ(run("click 1205 54\nframes 2\n"), 0); // the close button, top right
     EXPECT_FALSE(screenOpen());
-    EXPECT_EQ(service->reports().reports("sendData/moreappsImpression").size(), 2u);
+    EXPECT_EQ(run("settle\n"), 0);
+    EXPECT_EQ(service->reports().reports("sendData/moreappsImpression").size(), 2u) << "one for each opening";
 }
 
 TEST_F(MoreGamesButtonsTest, WithoutTheServiceTheButtonsShowNothingAndTheGameGoesOn) {

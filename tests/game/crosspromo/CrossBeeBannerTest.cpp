@@ -15,6 +15,7 @@ namespace game::crosspromo {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using tools::crosspromo::AnswerMode;
 using tools::crosspromo::RouteGroup;
 
@@ -115,8 +116,9 @@ TEST_F(CrossBeeBannerTest, TheStripLaysThreeTilesOnItsBackdropAndReportsThem) {
         pictures();
         EXPECT_NEAR(tiles[1]->holder().getChildAt(0)->width(), c.expectedThumb, 1e-6)
             << "a picture fills its tile";
+        settleAll(); // the strip's impression reaches the service before the client goes
     }
-    ASSERT_TRUE(settle([&] { return received("sendData/impression").size() == 3; }));
+    ASSERT_EQ(received("sendData/impression").size(), 3u) << "one for each strip built";
     const auto strip = received("sendData/impression")[0].fields;
     EXPECT_EQ(strip.at("id_campaigns"), "1_101,1_104,1_107");
     EXPECT_EQ(strip.at("master_id"), std::to_string(CrossBee::master_id()));
@@ -155,15 +157,16 @@ TEST_F(CrossBeeBannerTest, TheCarouselStepsByItsClockAndByItsArrowsAndReportsEac
     EXPECT_EQ(index(), 2) << "back from the first is the last";
     EXPECT_DOUBLE_EQ(banner().carouselPause(), 5);
     settleAll();
-    EXPECT_THAT(carouselImpressions(), ElementsAre("101", "104", "107"));
-    const auto first = received("sendData/impression")[0].fields;
+    // Each request has its own connection: they may reach the service in any order.
+    EXPECT_THAT(carouselImpressions(), UnorderedElementsAre("101", "104", "107"));
+    const auto first = received("sendData/impression").front().fields;
     EXPECT_EQ(first.at("id_campaign"), "1");
     EXPECT_EQ(first.at("master_id"), std::to_string(CrossBee::master_id()));
     EXPECT_EQ(first.at("device_id"), CrossBee::udid());
 
     showStrip(); // a new build, of the campaign the last show fetched, reports again
     settleAll();
-    EXPECT_THAT(carouselImpressions(), ElementsAre("101", "104", "107", "102"));
+    EXPECT_THAT(carouselImpressions(), UnorderedElementsAre("101", "104", "107", "102"));
 }
 
 TEST_F(CrossBeeBannerTest, AnArrowHoldsTheClockFiveSecondsAndTheClockKeepsItsValue) {

@@ -25,6 +25,8 @@ TEST_F(AssetLibraryTest, TheSampleLibraryLoadsChecksAndPlays) {
 
     auto button = library().make<SampleButton>("SampleButton");
     ASSERT_TRUE(button) << "made as its linked class";
+    EXPECT_EQ(button->className(), "SampleButton");
+    EXPECT_EQ(library().make<MovieClip>("button")->className(), "SampleButton") << "also made by symbol name";
     stage().addChild(button);
     EXPECT_EQ(button->totalFrames(), 2);
     DisplayObject* star = button->getChildByName("star");
@@ -63,7 +65,8 @@ TEST_F(AssetLibraryTest, TheCheckerFindsEveryKindOfBreakWithFileAndLine) {
         UnorderedElementsAre(
             HasSubstr("symbol \"holder\" is linked to the unknown class \"NobodyKnowsMe\""),
             HasSubstr("holder.sym:9: \"holder\" places the unknown symbol \"nowhere\""),
-            HasSubstr("holder.sym:9: \"twin\" is used twice on frame 2 of \"holder\" (also at line 6)")));
+            HasSubstr("holder.sym:9: \"twin\" is used twice on frame 2 of \"holder\" (also at line 6)"),
+            HasSubstr("holder.sym:12: \"holder\" shows frame 4 of \"pair\", which has 2 frames")));
 }
 
 TEST(SymbolFileTest, MistakesNameTheLine) {
@@ -82,6 +85,7 @@ TEST(SymbolFileTest, MistakesNameTheLine) {
          "x.sym:5: unknown key property \"wobble\""},
         {"symbol s\nframes 4\nlayer l\nspan 1-4 a\nkey 1 tween=bouncy\n", "x.sym:5: unknown ease \"bouncy\""},
         {"symbol s\nlayer m masks nobody\n", "x.sym:2: no layer \"nobody\" to mask"},
+        {"symbol s\nlayer l\nspan 1 a frame=0\n", "x.sym:3: \"frame=N\" with N from 1"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -126,6 +130,26 @@ TEST_F(AssetLibraryTest, AClipStopsByItselfOnItsStopFrames) {
     runFrames(1);
     EXPECT_EQ(clip->currentFrame(), 2) << "played on from a go-to";
     EXPECT_FALSE(SymbolFile::parse("symbol pop\nstop 0\n", "pop.sym", error));
+}
+
+TEST_F(AssetLibraryTest, APlacementCanShowAnotherFrameOfTheClipItPlaces) {
+    std::string error;
+    const auto pop = SymbolFile::parse("symbol pop\nframes 4\n", "pop.sym", error);
+    const auto holder = SymbolFile::parse(
+        "symbol holder\nlayer a\nspan 1 pop name=three frame=3\nlayer b\nspan 1 pop name=one\n", "holder.sym",
+        error);
+    ASSERT_TRUE(pop && holder) << error;
+    library().addClip("pop", pop->timeline);
+    library().addClip("holder", holder->timeline);
+    auto clip = library().make<MovieClip>("holder");
+    stage().addChild(clip);
+    runFrames(3);
+    auto* three = clip->getChildByNameAs<MovieClip>("three");
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->currentFrame(), 3);
+    EXPECT_FALSE(three->isPlaying());
+    EXPECT_EQ(three->className(), "pop") << "a symbol without a class is its own class";
+    EXPECT_TRUE(clip->getChildByNameAs<MovieClip>("one")->isPlaying()) << "without frame= it plays";
 }
 
 } // namespace

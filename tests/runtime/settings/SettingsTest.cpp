@@ -126,14 +126,12 @@ TEST_F(ShippedSettings, DocsNameEverySetting) {
         EXPECT_NE(docs.find("`" + key + "`"), std::string::npos) << key << " is not in docs/settings.md";
 }
 
-TEST(SettingsLoad, FindsTheSourceTreeFileWhenNoneLiesBesideTheProgram) {
-    const auto candidates = Settings::defaultFileCandidates();
-    ASSERT_FALSE(candidates.empty());
-    EXPECT_EQ(candidates.back(), kShippedFile);
+TEST(SettingsLoad, WithNoFileNamedTheRunHasNoDefaultsAndSaysSo) {
     LogCapture log;
     const Settings settings = Settings::load({});
-    EXPECT_FALSE(settings.defaultsSource().empty());
-    EXPECT_TRUE(settings.has(setting::kCrossPromotionGameKey));
+    EXPECT_TRUE(settings.defaultsSource().empty());
+    EXPECT_FALSE(settings.has(setting::kCrossPromotionGameKey));
+    EXPECT_TRUE(log.contains("no settings file was named"));
 }
 
 TEST(SettingsLoad, WithoutAnyDefaultsEveryGetterFallsBackAndSaysSo) {

@@ -4,6 +4,7 @@
 #include "tools/crosspromo-service/CrossPromoService.h"
 
 #include "tests/runtime/io/TestDirectory.h"
+#include "tools/crosspromo-service/PictureShelf.h"
 
 #include <gmock/gmock.h>
 #include <httplib.h>
@@ -28,7 +29,6 @@ protected:
         client.reset();
         service.reset();
         ServiceOptions o;
-        o.artDirectory = SERVICE_ART_DIR;
         o.database = (dir / "reports.sqlite").string();
         o.slowDelay = std::chrono::milliseconds(200);
         if (edit)
@@ -173,6 +173,15 @@ TEST_F(CrossPromoServiceTest, EachAnswerModeShowsItsFailure) {
     start();
     service->setMode(RouteGroup::Pictures, AnswerMode::Unsuccessful);
     EXPECT_EQ(client->Get("/images/uploads/kite_day.png")->body.substr(0, 3), "GIF") << "not our picture";
+}
+
+TEST(PictureShelfTest, TheBuiltInDrawingsAreThoseOfTheArtFolder) {
+    const auto& builtIn = PictureShelf::drawn("");
+    const auto& folder = PictureShelf::drawn(SERVICE_ART_DIR);
+    EXPECT_EQ(builtIn.size(), 14u) << "a dozen games and two backdrops";
+    EXPECT_EQ(folder.size(), builtIn.size());
+    ASSERT_TRUE(builtIn.find("moon_music.png"));
+    EXPECT_EQ(*builtIn.find("moon_music.png"), *folder.find("moon_music.png"));
 }
 
 TEST(ServiceOptionsTest, TheCommandLineIsReadOrRefusedWithAReason) {

@@ -34,8 +34,6 @@ int main(int argc, char** argv) {
         std::cerr << "crosspromo-service: " << error << "\n" << tools::crosspromo::ServiceOptions::usage();
         return 2;
     }
-    if (options->artDirectory.empty())
-        options->artDirectory = CROSSPROMO_SERVICE_ART_DIR;
     const bool exitWithInput = options->exitWithInput;
     auto service = tools::crosspromo::CrossPromoService::start(std::move(*options), error);
     if (!service) {

@@ -84,7 +84,6 @@ protected:
     void startService(const std::function<void(tools::crosspromo::ServiceOptions&)>& edit = {}) {
         service.reset();
         tools::crosspromo::ServiceOptions options;
-        options.artDirectory = SERVICE_ART_DIR;
         options.slowDelay = std::chrono::milliseconds(300);
         if (edit)
             edit(options);

@@ -29,7 +29,9 @@ TEST(CommandLineTest, EveryOptionIsRead) {
                                           "--skip-to",
                                           "14",
                                           "--contact-sheet",
-                                          "sheet.png"},
+                                          "sheet.png",
+                                          "--data-root",
+                                          "share/sudsworth"},
                                          error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -43,11 +45,13 @@ TEST(CommandLineTest, EveryOptionIsRead) {
     EXPECT_EQ(line->assignments, (std::vector<std::string>{"ads.testMode=true"}));
     EXPECT_EQ(*line->skipTo, 14);
     EXPECT_EQ(*line->contactSheetPath, "sheet.png");
+    EXPECT_EQ(*line->dataRoot, "share/sudsworth");
 }
 
 TEST(CommandLineTest, MistakesAreReported) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"}, {"--skip-to", "0"}, {"--wobble"}, {"--log"}};
+        {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"}, {"--skip-to", "0"},
+        {"--wobble"}, {"--log"},          {"--data-root"}};
     for (const auto& args : bad) {
         std::string error;
         EXPECT_FALSE(CommandLine::parse(args, error)) << args.front();
