@@ -9,14 +9,20 @@ constexpr std::array<std::string_view, 6> kModeNames{"normal",  "slow",         
 constexpr std::array<std::string_view, kRouteGroupCount> kGroupNames{"auth", "moreapps", "campaign",
                                                                      "reports", "pictures"};
 
+/// The enumerator whose name in `names` is `name`.
+template <class Enum, std::size_t N>
+std::optional<Enum> named(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name)
+            return Enum(i);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<AnswerMode> answerModeNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
-        if (kModeNames[i] == name)
-            return AnswerMode(i);
-    }
-    return std::nullopt;
+    return named<AnswerMode>(kModeNames, name);
 }
 
 std::string_view nameOf(AnswerMode mode) {
@@ -24,11 +30,7 @@ std::string_view nameOf(AnswerMode mode) {
 }
 
 std::optional<RouteGroup> routeGroupNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kGroupNames.size(); ++i) {
-        if (kGroupNames[i] == name)
-            return RouteGroup(i);
-    }
-    return std::nullopt;
+    return named<RouteGroup>(kGroupNames, name);
 }
 
 std::string_view nameOf(RouteGroup group) {

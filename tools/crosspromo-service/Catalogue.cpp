@@ -44,24 +44,31 @@ const NetworkGame* Catalogue::findSlug(std::string_view slug) const {
     return it == m_games.end() ? nullptr : &*it;
 }
 
+NetworkGame* Catalogue::findId(int gameId) {
+    const auto it =
+        std::find_if(m_games.begin(), m_games.end(), [&](const NetworkGame& g) { return g.id == gameId; });
+    return it == m_games.end() ? nullptr : &*it;
+}
+
 bool Catalogue::setIconDate(int gameId, std::string date) {
-    for (auto& g : m_games) {
-        if (g.id == gameId) {
-            g.iconDate = std::move(date);
-            return true;
-        }
-    }
-    return false;
+    NetworkGame* game = findId(gameId);
+    if (game)
+        game->iconDate = std::move(date);
+    return game != nullptr;
 }
 
 bool Catalogue::setFeatured(int gameId, int featured) {
-    for (auto& g : m_games) {
-        if (g.id == gameId) {
-            g.featured = featured;
-            return true;
-        }
-    }
-    return false;
+    NetworkGame* game = findId(gameId);
+    if (game)
+        game->featured = featured;
+    return game != nullptr;
+}
+
+bool Catalogue::setTitle(int gameId, std::string title) {
+    NetworkGame* game = findId(gameId);
+    if (game)
+        game->title = std::move(title);
+    return game != nullptr;
 }
 
 void Catalogue::truncate(std::size_t count) {
@@ -83,16 +90,6 @@ bool Catalogue::remove(int gameId) {
     }
     std::erase_if(m_campaigns, [](const std::vector<int>& campaign) { return campaign.empty(); });
     return true;
-}
-
-bool Catalogue::setTitle(int gameId, std::string title) {
-    for (auto& g : m_games) {
-        if (g.id == gameId) {
-            g.title = std::move(title);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace tools::crosspromo

@@ -36,6 +36,8 @@ public:
     bool setTitle(int gameId, std::string title);
 
 private:
+    NetworkGame* findId(int gameId);
+
     std::vector<NetworkGame> m_games;
     std::vector<std::vector<int>> m_campaigns;
 };
