@@ -14,6 +14,7 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Scheduler.h"
+#include "runtime/core/Sprite.h"
 #include "runtime/core/Stage.h"
 #include "runtime/io/LogText.h"
 #include "runtime/text/TextField.h"
@@ -251,10 +252,14 @@ void CrossBeeBanner::makeCarousel() {
         CrossBee::log("the carousel has no art; the banner stays empty");
         return;
     }
-    if (auto* right = m_carousel->getChildByNameAs<rt::InteractiveObject>("btnRight"))
+    if (auto* right = m_carousel->getChildByNameAs<rt::Sprite>("btnRight")) {
+        right->setButtonMode(true);
         right->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__right, whileAlive());
-    if (auto* left = m_carousel->getChildByNameAs<rt::InteractiveObject>("btnLeft"))
+    }
+    if (auto* left = m_carousel->getChildByNameAs<rt::Sprite>("btnLeft")) {
+        left->setButtonMode(true);
         left->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &CrossBeeBanner::__left, whileAlive());
+    }
     m_carousel->addEventListener(rt::Event::ENTER_FRAME, this, &CrossBeeBanner::__carouselTick, whileAlive());
     if (auto* title = m_carousel->getChildByNameAs<rt::TextField>("txtMG")) {
         m_titleText = LocTextField::of(std::static_pointer_cast<rt::TextField>(title->shared()));

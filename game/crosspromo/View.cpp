@@ -73,11 +73,15 @@ void View::build() {
 
     auto* head = clipNamed(_skin.get(), "mcHead");
     localise(head, LocCROSSBEE::IDS_TR_MORE_GAMES, m_headTexts);
-    if (auto* closeButton = head ? head->getChildByNameAs<rt::InteractiveObject>("btnClose") : nullptr)
+    if (auto* closeButton = head ? head->getChildByNameAs<rt::Sprite>("btnClose") : nullptr) {
+        closeButton->setButtonMode(true);
         closeButton->addEventListener(rt::MouseEvent::MOUSE_UP, this, &View::__close);
+    }
     for (const char* name : {"btnUp", "btnDown"}) {
-        if (auto* arrow = _skin->getChildByNameAs<rt::InteractiveObject>(name))
+        if (auto* arrow = _skin->getChildByNameAs<rt::Sprite>(name)) {
+            arrow->setButtonMode(true);
             arrow->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &View::__arrowDown);
+        }
     }
     _skin->addEventListener(rt::MouseEvent::MOUSE_WHEEL, this, &View::__wheel);
 }
@@ -92,6 +96,7 @@ void View::buildRow(int i) {
     if (install)
         install->setMouseChildren(false);
     localise(clipNamed(row.clip.get(), "featured"), LocCROSSBEE::IDS_TR_NEW, row.texts);
+    row.clip->setButtonMode(true);
     row.clip->addEventListener(rt::MouseEvent::MOUSE_DOWN, this, &View::__rowDown);
     row.clip->addEventListener(rt::MouseEvent::MOUSE_UP, this, &View::__rowUp);
     _cont->addChild(row.clip);

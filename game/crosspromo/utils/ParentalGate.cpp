@@ -4,6 +4,7 @@
 #include "runtime/core/MovieClip.h"
 #include "runtime/core/Runtime.h"
 #include "runtime/core/Scheduler.h"
+#include "runtime/core/Sprite.h"
 #include "runtime/core/Stage.h"
 #include "runtime/settings/SettingKeys.h"
 #include "runtime/settings/Settings.h"
@@ -78,6 +79,10 @@ void ParentalGate::askThen(rt::Stage* stage, std::function<void()> then) {
     showProgress(0);
     rt::ListenerOptions mine;
     mine.owner = std::weak_ptr<const void>(panel);
+    for (const char* name : {"btnHold", "btnCancel"}) {
+        if (auto* button = panel->getChildByNameAs<rt::Sprite>(name))
+            button->setButtonMode(true);
+    }
     if (auto* hold = panel->getChildByNameAs<rt::InteractiveObject>("btnHold"))
         hold->addEventListener(
             rt::MouseEvent::MOUSE_DOWN,
