@@ -94,11 +94,13 @@ TEST_F(CrossBeeTest, TheAuthGateLetsANetworkChangeAskAgainOnlySixSecondsAfterThe
 }
 
 TEST_F(CrossBeeTest, TheListGateSendsOneRequestPerOneAndAHalfSecondsAndNoneOnceAListHasArrived) {
+    // Slow answers stay on their way for the whole test (they end when the service stops).
+    startService([](tools::crosspromo::ServiceOptions& o) { o.slowDelay = std::chrono::seconds(30); });
     service->setMode(RouteGroup::Auth, AnswerMode::Error); // no list from the auth answer
     CrossBee::init(test::kGameKey);
-    settleAll();
+    settle([&] { return !received("getAuth/index").empty(); });
     CrossBee::showMoreGamesApp(stage());
-    settleAll();
+    pollBriefly();
     EXPECT_TRUE(received("campaign/viewMoreapps").empty()) << "closed for 1500 ms after the start";
 
     wait(CrossBee::LIST_GATE_MS);
@@ -120,7 +122,7 @@ TEST_F(CrossBeeTest, TheListGateSendsOneRequestPerOneAndAHalfSecondsAndNoneOnceA
     EXPECT_FALSE(CrossBee::moreGamesAppList().empty());
     wait(CrossBee::LIST_GATE_MS);
     CrossBee::showMoreGamesApp(stage());
-    settleAll();
+    pollBriefly();
     const auto lists = received("campaign/viewMoreapps");
     EXPECT_EQ(lists.size(), 3u) << "none once a list has arrived";
     EXPECT_EQ(lists.back().fields.at("key"), test::kGameKey);
@@ -141,12 +143,11 @@ TEST_F(CrossBeeTest, AnAuthAnswerWithoutGamesDisablesTheScreenAndClosesItIfOpen)
     framesUntil([] { return CrossBee::moreGames()->waitingForPictures() == 0; });
     restart();
     service->setMode(RouteGroup::Auth, AnswerMode::Empty);
-    service->setMode(RouteGroup::Auth, AnswerMode::Slow); // the cached screen is open when it comes
+    // Answers are taken only between frames: the cached screen is open when this one comes.
     CrossBee::init(test::kGameKey);
     ASSERT_TRUE(CrossBee::moreGamesEnable) << "enabled by the cache";
     CrossBee::showMoreGamesApp(stage());
     ASSERT_TRUE(CrossBee::moreGames()->view().visible());
-    service->setMode(RouteGroup::Auth, AnswerMode::Empty);
     ASSERT_TRUE(settle([] { return CrossBee::getAuthLoaded() == 1; }));
     EXPECT_FALSE(CrossBee::moreGamesEnable);
     EXPECT_FALSE(CrossBee::moreGames()->view().visible());
@@ -301,6 +302,7 @@ TEST_F(CrossBeeTest, EveryWayTheServiceFailsIsLoggedAndTheGameGoesOn) {
 }
 
 TEST_F(CrossBeeTest, AServiceThatIsDownOrSlowNeverHoldsTheGameUp) {
+    startService([](tools::crosspromo::ServiceOptions& o) { o.slowDelay = std::chrono::milliseconds(1500); });
     service->setMode(RouteGroup::Auth, AnswerMode::Slow);
     CrossBee::init(test::kGameKey);
     runFrames(48);

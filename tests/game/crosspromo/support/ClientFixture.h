@@ -116,6 +116,15 @@ protected:
         }
         return done();
     }
+    /// Moves the network on a little (for checks that nothing more is sent while slow answers
+    /// are still on their way).
+    void pollBriefly() {
+        auto& network = rt::net::Network::shared();
+        for (int i = 0; i < 20; ++i) {
+            network.poll();
+            network.wait(std::chrono::milliseconds(2));
+        }
+    }
     /// Lets the network finish everything under way.
     void settleAll() {
         settle([] { return rt::net::Network::shared().activeTransfers() == 0; });
