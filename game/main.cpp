@@ -4,6 +4,7 @@
 #include "game/app/GameClasses.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
+#include "game/webgame/gameHelp/MathUtils.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
         rt::Log::write("[sudsworth] the art library is broken (see above); not starting");
         return kBrokenData;
     }
+    // Headless runs are repeatable: the same script meets the same obstacles every time.
+    if (!window)
+        game::MathUtils::setSeed(game::MathUtils::REPEATABLE_SEED);
     auto root = runtime.library().make<rt::MovieClip>("root");
     if (!root) {
         rt::Log::write("[sudsworth] the art has no root clip; not starting");

@@ -2,6 +2,15 @@
 
 #include "game/app/Crossbee.h"
 #include "game/app/GameMain.h"
+#include "game/minigame/Cartt.h"
+#include "game/minigame/CountNumMC.h"
+#include "game/minigame/InvisibleClip.h"
+#include "game/minigame/LoadingNextClip.h"
+#include "game/minigame/PlainLoopClip.h"
+#include "game/minigame/RoadGameClip.h"
+#include "game/minigame/StillPictureClip.h"
+#include "game/minigame/TipBar.h"
+#include "game/minigame/obstacle_mc.h"
 #include "game/webgame/common/MusicButton.h"
 #include "game/webgame/commonLink/BtnMoreGame.h"
 #include "game/webgame/commonLink/ProgressBar.h"
@@ -41,6 +50,16 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<CarModelCopyClip>("CarModelCopyClip");
     library.registerClass<DressControllerPanel>("DressControllerPanel");
     library.registerClass<Too0ls>("Too0ls");
+    // The driving mini-game.
+    library.registerClass<RoadGameClip>("RoadGameClip");
+    library.registerClass<Cartt>("Cartt");
+    library.registerClass<obstacle_mc>("obstacle_mc");
+    library.registerClass<CountNumMC>("CountNumMC");
+    library.registerClass<TipBar>("TipBar");
+    library.registerClass<StillPictureClip>("StillPictureClip");
+    library.registerClass<LoadingNextClip>("LoadingNextClip");
+    library.registerClass<InvisibleClip>("InvisibleClip");
+    library.registerClass<PlainLoopClip>("PlainLoopClip");
     // Cross-promotion.
     library.registerClass<Crossbee>("Crossbee");
 }

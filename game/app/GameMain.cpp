@@ -2,6 +2,7 @@
 
 #include "game/ads/AdMobAsV3.h"
 #include "game/crosspromo/CrossBee.h"
+#include "game/minigame/TipBar.h"
 #include "game/steps/GameStep1.h"
 #include "game/steps/GameStep10.h"
 #include "game/steps/GameStep11.h"
@@ -10,8 +11,11 @@
 #include "game/steps/GameStep3.h"
 #include "game/steps/GameStep4.h"
 #include "game/steps/GameStep5.h"
+#include "game/steps/GameStep9.h"
 #include "game/steps/HomeGameStep.h"
+#include "game/webgame/common/API.h"
 #include "game/webgame/common/EffectManager.h"
+#include "game/webgame/common/GameType.h"
 #include "game/webgame/common/MusicController.h"
 #include "game/webgame/common/ShareObjectManager.h"
 #include "game/webgame/component/VolumeSlider.h"
@@ -78,6 +82,7 @@ std::vector<StepFactory> GameMain::stepList() {
     steps[4] = stepOf<GameStep3>();
     steps[5] = stepOf<GameStep4>();
     steps[6] = stepOf<GameStep5>();
+    steps[10] = stepOf<GameStep9>();
     steps[11] = stepOf<GameStep10>();
     steps[12] = stepOf<GameStep11>();
     steps[13] = stepOf<GameStep12>();
@@ -87,7 +92,10 @@ std::vector<StepFactory> GameMain::stepList() {
 void GameMain::initEffectPlayer(rt::MovieClip& root) {
     EffectManager::init(root);
 }
-void GameMain::insertTipBar(rt::MovieClip&) {}
+void GameMain::insertTipBar(rt::MovieClip& root) {
+    const auto tip = TipBar::getHander()->init(nullptr);
+    root.addChildAt(tip, std::max(0, root.numChildren() - 1));
+}
 void GameMain::wireStartControls(rt::MovieClip& outMain) {
     VolumeSlider::wire(outMain);
 }
@@ -220,6 +228,28 @@ void GameMain::finalePlayed() {
     rt::Log::write("showing chartboost");
     adMob->setVisibility(false);
     adMob->destroyAd();
+}
+
+void GameMain::showAds() {
+    if (!adMob || !adMob->isSupported()) {
+        API::eventListener.send(GameType::NEXT_GAME);
+        return;
+    }
+    adMob->addEventListener(AdMobAsV3::SCREEN_DISMISSED, this, &GameMain::playGameEvt);
+    adMob->addEventListener(AdMobAsV3::FAILED_LOAD, this, &GameMain::playGameEvt);
+    activateSound(false);
+    preloaderActive = true;
+    adMob->showInterstitialAd(AdMobAsV3::LoadingScreen::With);
+}
+
+void GameMain::playGameEvt(rt::Event&) {
+    if (adMob && adMob->isSupported() && adMob->hasEventListener(AdMobAsV3::SCREEN_DISMISSED)) {
+        adMob->removeEventListener(AdMobAsV3::SCREEN_DISMISSED, this, &GameMain::playGameEvt);
+        adMob->removeEventListener(AdMobAsV3::FAILED_LOAD, this, &GameMain::playGameEvt);
+        activateSound(true);
+        preloaderActive = false;
+    }
+    API::eventListener.send(GameType::NEXT_GAME);
 }
 
 } // namespace game

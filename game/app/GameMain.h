@@ -32,6 +32,7 @@ public:
     // IServiceHooks
     void titlePlay(std::function<void()> playNow) override;
     void finalePlayed() override;
+    void showAds() override;
 
     /// The game-wide sound switch; does nothing on frame 1.
     void activateSound(bool on);
@@ -54,6 +55,7 @@ private:
     void doLoadGame();
     void bannerScript(int frame);
     void __titleAdDone(rt::Event& event);
+    void playGameEvt(rt::Event& event);
 
     std::shared_ptr<StepSequencer> m_sequencer;
     unsigned m_gateInterval = 0;

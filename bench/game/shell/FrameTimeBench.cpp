@@ -2,10 +2,13 @@
 // median and 99th percentile over 500 frames, and the process's peak memory.
 
 #include "game/app/GameClasses.h"
+#include "game/minigame/RoadGameClip.h"
+#include "game/minigame/obstacle_mc.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/common/ItemConter.h"
 #include "game/webgame/commonLink/component/Bubble.h"
+#include "game/webgame/gameHelp/MathUtils.h"
 #include "runtime/assets/AssetLibrary.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/MovieClip.h"
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <sys/resource.h>
 #include <vector>
@@ -152,6 +156,62 @@ void BM_WashFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WashFrames)->ArgNames({"rinse"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The road game's draws for an endless stream of traffic on the right of the road: every spawn
+/// opportunity brings an obstacle (four barriers, then an oncoming car), so the road always holds
+/// as many as the spawner keeps on it, and none of them meets the car kept on the left.
+game::MathUtils::UniformRandom trafficOnTheRight() {
+    auto queue = std::make_shared<std::deque<double>>();
+    auto spawns = std::make_shared<int>(0);
+    auto place = std::make_shared<std::mt19937>(11);
+    return [queue, spawns, place] {
+        if (queue->empty()) {
+            const double r = std::uniform_real_distribution<double>(0, 1)(*place);
+            if (++*spawns % 5 == 0)
+                queue->insert(queue->end(), {0.5, 0.5, 0.9, 0.34 + 0.65 * r, 0.1}); // x 204 to 594
+            else
+                queue->insert(queue->end(), {0.55 * r, 0.5, 0.5, 0.0}); // x −190 to 800
+        }
+        const double next = queue->front();
+        queue->pop_front();
+        return next;
+    };
+}
+
+/// The road game at its top speed with the most obstacles the spawner keeps on the road, the
+/// tips still showing, the finger holding the car on the left and wiggling a little.
+void BM_RoadFrames(benchmark::State& state) {
+    rt::Log::setEchoToStderr(false);
+    rt::text::registerTextFieldPainter();
+    for (auto _ : state) {
+        Player player;
+        auto root = startGame(player);
+        game::MathUtils::setRandom(trafficOnTheRight());
+        skipTo(player, 10, 0);
+        auto* road = root->getChildByNameAs<game::RoadGameClip>("stepMC");
+        while (road && !road->isPlay)
+            player.frame();
+        player.runtime.stage().pointerDown({40, 700});
+        player.frames(150); // up to speed, the road filled
+        std::size_t most = 0;
+        timeFrames(state, player, [&](int i) {
+            if (road) {
+                const auto& layer =
+                    road->getChildByNameAs<rt::DisplayObjectContainer>("objects_mc")->children();
+                most =
+                    std::max<std::size_t>(most, std::count_if(layer.begin(), layer.end(), [](const auto& c) {
+                                              const auto* o = dynamic_cast<const game::obstacle_mc*>(c.get());
+                                              return o && o->obstacle;
+                                          }));
+            }
+            return rt::Point{40 + 20 * std::sin(i * 0.1), 700};
+        });
+        state.counters["obstacles"] = double(most);
+        state.counters["driving"] = road && road->isPlay ? 1 : 0;
+        game::MathUtils::setRandom({});
+    }
+}
+BENCHMARK(BM_RoadFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

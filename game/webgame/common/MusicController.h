@@ -57,7 +57,7 @@ public:
     /// when no channel is free nothing is kept.
     void playSound(const std::string& name, int loop = UNTIL_STOPPED) override;
     /// Stops the channel kept under `name` and forgets it; nothing when there is none.
-    void stopSound(const std::string& name);
+    void stopSound(const std::string& name) override;
     /// The channel kept under `name` plays at `value` (0 while not running); the global volume
     /// is not applied. Nothing when there is none.
     void setSoundVolume(const std::string& name, double value);

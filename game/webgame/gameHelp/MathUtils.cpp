@@ -33,4 +33,10 @@ void MathUtils::setRandom(UniformRandom s) {
     source() = std::move(s);
 }
 
+void MathUtils::setSeed(std::uint32_t seed) {
+    setRandom([engine = std::mt19937(seed)]() mutable {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+    });
+}
+
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace game {
@@ -18,6 +19,11 @@ public:
     static double random();
     /// Replaces the game's random source (tests pin it); an empty function restores the default.
     static void setRandom(UniformRandom source);
+    /// The seed of repeatable runs: headless runs draw from it, so a script plays out the same
+    /// way every time.
+    static constexpr std::uint32_t REPEATABLE_SEED = 2024;
+    /// Replaces the game's random source with the fixed sequence that `seed` starts.
+    static void setSeed(std::uint32_t seed);
 };
 
 } // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-/// The advert hooks the root clip offers the title and finale steps. A step whose root does
+/// The advert hooks the root clip offers the title, mini-game and finale steps. A step whose root does
 /// not offer them goes straight on.
 class IServiceHooks {
 public:
@@ -13,6 +13,9 @@ public:
     virtual void titlePlay(std::function<void()> playNow) = 0;
     /// The end of the finale's `play`: the finale's advert hooks.
     virtual void finalePlayed() = 0;
+    /// The mini-game's next button: a full-screen advert where adverts are supported, then the
+    /// next screen (`NEXT_GAME`) in every case.
+    virtual void showAds() = 0;
 };
 
 } // namespace game

@@ -25,4 +25,9 @@ void ISoundPlayer::play(const std::string& name, int loop) {
         player->playSound(name, loop);
 }
 
+void ISoundPlayer::stop(const std::string& name) {
+    if (const auto player = slot())
+        player->stopSound(name);
+}
+
 } // namespace game

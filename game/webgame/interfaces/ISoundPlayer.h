@@ -15,6 +15,8 @@ public:
     virtual ~ISoundPlayer() = default;
     /// Plays the sound `name` `loop` times (UNTIL_STOPPED: until it is stopped).
     virtual void playSound(const std::string& name, int loop) = 0;
+    /// Stops the sound playing under `name`; a player that keeps no channels ignores it.
+    virtual void stopSound(const std::string& /*name*/) {}
 
     /// Makes `player` the one the framework plays through (null removes it).
     static void install(std::shared_ptr<ISoundPlayer> player);
@@ -22,6 +24,8 @@ public:
     static ISoundPlayer* current();
     /// Plays through the installed player, if any.
     static void play(const std::string& name, int loop);
+    /// Stops `name` through the installed player, if any.
+    static void stop(const std::string& name);
 };
 
 } // namespace game

@@ -85,10 +85,26 @@ protected:
         return dynamic_cast<T*>(rt::headless::HeadlessDriver::resolve(runtime, path, error));
     }
     /// How many times the sound `name` was started.
-    int plays(const std::string& name) const {
+    int plays(const std::string& name) const { return asked(rt::AudioAction::Kind::Play, name); }
+    /// How many times the sound `name` was stopped.
+    int stops(const std::string& name) const { return asked(rt::AudioAction::Kind::Stop, name); }
+    /// Sends the skip to `step` between frames once the title has started, as `--skip-to` does.
+    void skipWhenStarted(int step) {
+        auto sent = std::make_shared<bool>(false);
+        std::weak_ptr<rt::DisplayObject> weakRoot = root;
+        runtime.addBetweenFramesHook([sent, weakRoot, step] {
+            auto clip = std::static_pointer_cast<rt::MovieClip>(weakRoot.lock());
+            if (*sent || !clip || clip->currentFrame() < 2)
+                return;
+            *sent = true;
+            API::eventListener.send(GameType::SKIP, BusData(step));
+        });
+    }
+    /// How many times the sound `name` was asked to play (or stop, by `kind`).
+    int asked(rt::AudioAction::Kind kind, const std::string& name) const {
         int n = 0;
         for (const auto& action : sound->actions())
-            n += action.kind == rt::AudioAction::Kind::Play && action.name == name;
+            n += action.kind == kind && action.name == name;
         return n;
     }
     /// The frame a clip at `path` shows, or 0 when there is none.
