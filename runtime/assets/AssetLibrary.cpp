@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace rt::assets {
 
@@ -55,6 +58,71 @@ std::shared_ptr<DisplayObject> makeTextField(const TextSymbol& t) {
 
 std::string where(const Span& span) {
     return span.sourceFile + ":" + std::to_string(span.sourceLine) + ": ";
+}
+
+/// Reports every clip that is placed inside itself, directly or through others: making one would
+/// build clips without end. The search keeps its own stack, so long chains cannot overflow it.
+void findCycles(const Library& library, AssetLibrary::Report& report) {
+    const auto& clips = library.clips();
+    std::map<std::string_view, std::string_view> symbolOfClass;
+    for (const auto& [name, clip] : clips) {
+        if (!clip.linkedClass.empty())
+            symbolOfClass.emplace(clip.linkedClass, name);
+    }
+    // A span names a symbol or a linked class; creating it builds that clip's frame.
+    const auto clipPlacedBy = [&](const Span& span) -> std::optional<std::string_view> {
+        if (const auto it = clips.find(span.symbol); it != clips.end())
+            return std::string_view(it->first);
+        if (const auto it = symbolOfClass.find(span.symbol); it != symbolOfClass.end())
+            return it->second;
+        return std::nullopt;
+    };
+    enum class Mark { Open, Done };
+    std::map<std::string_view, Mark> marks;
+    struct Visit {
+        std::string_view clip;
+        std::vector<const Span*> spans; ///< still to follow
+    };
+    const auto visitOf = [&](std::string_view name) {
+        Visit visit{name, {}};
+        for (const auto& layer : clips.find(name)->second.timeline->layers) {
+            for (const auto& span : layer.spans)
+                visit.spans.push_back(&span);
+        }
+        std::reverse(visit.spans.begin(), visit.spans.end());
+        marks[name] = Mark::Open;
+        return visit;
+    };
+    for (const auto& entry : clips) {
+        if (marks.count(entry.first))
+            continue;
+        std::vector<Visit> path{visitOf(entry.first)};
+        while (!path.empty()) {
+            if (path.back().spans.empty()) {
+                marks[path.back().clip] = Mark::Done;
+                path.pop_back();
+                continue;
+            }
+            const Span* span = path.back().spans.back();
+            path.back().spans.pop_back();
+            const auto placed = clipPlacedBy(*span);
+            if (!placed)
+                continue;
+            const auto mark = marks.find(*placed);
+            if (mark == marks.end()) {
+                path.push_back(visitOf(*placed));
+            } else if (mark->second == Mark::Open) {
+                std::string cycle;
+                auto from =
+                    std::find_if(path.begin(), path.end(), [&](const Visit& v) { return v.clip == *placed; });
+                for (; from != path.end(); ++from)
+                    cycle += std::string(from->clip) + " -> ";
+                report.errors.push_back(where(*span) + "\"" + std::string(*placed) +
+                                        "\" is placed inside itself (" + cycle + std::string(*placed) +
+                                        "): its clips would be built without end");
+            }
+        }
+    }
 }
 
 } // namespace
@@ -132,8 +200,16 @@ AssetLibrary::Report AssetLibrary::check(const Library& library) {
                                             std::to_string(placed->second.timeline->totalFrames) + " frames");
             }
         }
+        // Two spans first share a frame where the later one starts: only those frames need a look.
+        std::set<int> starts;
+        for (const auto& layer : clip.timeline->layers) {
+            for (const auto& span : layer.spans) {
+                if (!span.name.empty())
+                    starts.insert(span.first);
+            }
+        }
         std::set<std::pair<const Span*, const Span*>> reported;
-        for (int frame = 1; frame <= clip.timeline->totalFrames; ++frame) {
+        for (const int frame : starts) {
             std::map<std::string, const Span*> names;
             for (const auto& layer : clip.timeline->layers) {
                 const Span* span = layer.spanAt(frame);
@@ -147,6 +223,7 @@ AssetLibrary::Report AssetLibrary::check(const Library& library) {
             }
         }
     }
+    findCycles(library, report);
     return report;
 }
 

@@ -1,14 +1,17 @@
 #include "runtime/assets/SvgLoader.h"
 
 #include "runtime/assets/SvgSyntax.h"
+#include "runtime/io/Files.h"
+#include "runtime/io/LogText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <pugixml.hpp>
-#include <sstream>
+#include <unordered_map>
 
 namespace rt::assets {
 
@@ -29,6 +32,17 @@ struct Style {
     LineJoin join = LineJoin::Miter;
     double miterLimit = 4;
 };
+
+/// A value from the file as a message quotes it: short, whatever the file holds.
+std::string shown(std::string_view value) {
+    return io::printableForLog(value, 60);
+}
+
+/// The properties read from attributes as well as from `style`.
+constexpr std::array<std::string_view, 14> kPaintProperties{
+    "fill",         "stroke",     "fill-opacity",   "stroke-opacity",  "opacity",
+    "stroke-width", "fill-rule",  "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+    "display",      "visibility", "stop-color",     "stop-opacity"};
 
 constexpr double kKappa = 0.5522847498307936; // control distance of a quarter circle as a cubic
 constexpr int kMaxUseDepth = 16;
@@ -70,7 +84,7 @@ public:
         }
         const pugi::xml_node root = m_doc.document_element();
         if (std::string_view(root.name()) != "svg") {
-            result.error = m_name + ": the top element is <" + root.name() + ">, not <svg>";
+            result.error = m_name + ": the top element is <" + shown(root.name()) + ">, not <svg>";
             return result;
         }
         for (const pugi::xpath_node& n : m_doc.select_nodes("//*[@id]"))
@@ -78,32 +92,87 @@ public:
         m_graphics = std::make_shared<Graphics>();
         walk(root, Matrix{}, Style{}, 0);
         result.graphics = m_graphics;
+        if (m_unshownWarnings > 0)
+            m_warnings.push_back(m_name + ": " + std::to_string(m_unshownWarnings) +
+                                 " more warnings not shown");
         result.warnings = std::move(m_warnings);
         return result;
     }
 
 private:
-    std::string where(std::ptrdiff_t offset) const {
-        const auto end =
-            m_text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, std::ptrdiff_t(m_text.size()));
-        return m_name + ":" + std::to_string(1 + std::count(m_text.begin(), end, '\n')) + ": ";
+    std::string where(std::ptrdiff_t offset) {
+        if (!m_newlines) {
+            // Found once, so that each message costs a search and not a count from the top.
+            m_newlines.emplace();
+            for (std::size_t i = m_text.find('\n'); i != std::string::npos; i = m_text.find('\n', i + 1))
+                m_newlines->push_back(i);
+        }
+        const auto at = std::size_t(std::clamp<std::ptrdiff_t>(offset, 0, std::ptrdiff_t(m_text.size())));
+        const auto line = std::lower_bound(m_newlines->begin(), m_newlines->end(), at) - m_newlines->begin();
+        return m_name + ":" + std::to_string(1 + line) + ": ";
     }
-    std::string where(const pugi::xml_node& node) const { return where(node.offset_debug()); }
+    std::string where(const pugi::xml_node& node) { return where(node.offset_debug()); }
     void warn(const pugi::xml_node& node, const std::string& what) {
+        if (m_warnings.size() >= SvgLoader::kMaxWarnings) {
+            ++m_unshownWarnings;
+            return;
+        }
         m_warnings.push_back(where(node) + what);
     }
+    /// Warns about a limit the first time it is reached, past the cap on warnings too.
+    void warnOnce(bool& warned, const pugi::xml_node& node, const std::string& what) {
+        if (!warned)
+            m_warnings.push_back(where(node) + what);
+        warned = true;
+    }
 
-    /// The node's value of a property: from `style`, else the attribute.
-    std::optional<std::string> property(const pugi::xml_node& node, std::string_view key) const {
-        if (const auto style = node.attribute("style")) {
-            for (auto& [k, v] : styleDeclarations(style.value())) {
-                if (k == key)
-                    return v;
-            }
+    /// What a visit of `node` adds to the work: the element, and one for every 64 bytes of its
+    /// attributes, which each visit reads again.
+    std::size_t cost(const pugi::xml_node& node) {
+        const auto [it, added] = m_costs.try_emplace(node.internal_object(), 1);
+        if (added) {
+            std::size_t bytes = 0;
+            for (const pugi::xml_attribute& a : node.attributes())
+                bytes += std::strlen(a.name()) + std::strlen(a.value());
+            it->second += bytes / 64;
         }
-        if (const auto attr = node.attribute(std::string(key).c_str()))
-            return std::string(attr.value());
-        return std::nullopt;
+        return it->second;
+    }
+    /// Adds `units` of work; false (with one warning) once the file has cost more than it may.
+    bool spend(const pugi::xml_node& node, std::size_t units) {
+        m_work += units;
+        if (m_work <= SvgLoader::kMaxElements)
+            return true;
+        warnOnce(m_warnedWork, node,
+                 "the drawing expands to more than " + std::to_string(SvgLoader::kMaxElements) +
+                     " elements; the rest is not drawn");
+        return false;
+    }
+
+    /// The node's value of a property: from `style`, else the attribute; null when it has none.
+    const std::string* property(const pugi::xml_node& node, std::string_view key) {
+        const auto& own = ownProperties(node);
+        const auto found = own.find(key);
+        return found == own.end() ? nullptr : &found->second;
+    }
+
+    /// The paint properties an element sets itself, from `style` (the first of each counts) or
+    /// its attributes. Read once per element: `use` may visit one many times, and each visit
+    /// asks for a dozen.
+    const std::map<std::string, std::string, std::less<>>& ownProperties(const pugi::xml_node& node) {
+        const auto [it, added] = m_properties.try_emplace(node.internal_object());
+        if (!added)
+            return it->second;
+        if (const auto style = node.attribute("style")) {
+            for (auto& [k, v] : styleDeclarations(style.value()))
+                it->second.emplace(std::move(k), std::move(v));
+        }
+        for (const pugi::xml_attribute& a : node.attributes()) {
+            if (std::find(kPaintProperties.begin(), kPaintProperties.end(), std::string_view(a.name())) !=
+                kPaintProperties.end())
+                it->second.emplace(a.name(), a.value());
+        }
+        return it->second;
     }
 
     double number(const pugi::xml_node& node, const char* name, double fallback, double percentOf = 1) {
@@ -112,7 +181,7 @@ private:
             return fallback;
         const auto v = parseLength(attr.value(), percentOf);
         if (!v) {
-            warn(node, std::string("bad number in ") + name + "=\"" + attr.value() + "\"");
+            warn(node, std::string("bad number in ") + name + "=\"" + shown(attr.value()) + "\"");
             return fallback;
         }
         return *v;
@@ -123,7 +192,7 @@ private:
             if (const auto v = property(node, key)) {
                 if (const auto n = parseLength(*v, 1))
                     return std::clamp(*n, 0.0, 1.0);
-                warn(node, "bad " + std::string(key) + " \"" + *v + "\"");
+                warn(node, "bad " + std::string(key) + " \"" + shown(*v) + "\"");
             }
             return std::nullopt;
         };
@@ -133,7 +202,7 @@ private:
                     continue;
                 auto paint = parsePaint(*v);
                 if (!paint)
-                    warn(node, std::string("unsupported ") + key + " \"" + *v + "\"");
+                    warn(node, std::string("unsupported ") + key + " \"" + shown(*v) + "\"");
                 (std::string_view(key) == "fill" ? s.fill : s.stroke) = paint ? paint : SvgPaint{};
             }
         }
@@ -160,12 +229,27 @@ private:
         return s;
     }
 
-    bool hidden(const pugi::xml_node& node) const {
-        return property(node, "display") == std::optional<std::string>("none") ||
-               property(node, "visibility") == std::optional<std::string>("hidden");
+    bool hidden(const pugi::xml_node& node) {
+        const std::string* display = property(node, "display");
+        const std::string* visibility = property(node, "visibility");
+        return (display && *display == "none") || (visibility && *visibility == "hidden");
     }
 
     void walk(const pugi::xml_node& node, Matrix m, Style style, int useDepth) {
+        if (m_depth >= SvgLoader::kMaxDepth) {
+            warnOnce(m_warnedDepth, node,
+                     "elements nest more than " + std::to_string(SvgLoader::kMaxDepth) +
+                         " deep; the deeper ones are not drawn");
+            return;
+        }
+        if (!spend(node, cost(node)))
+            return;
+        ++m_depth;
+        visit(node, m, std::move(style), useDepth);
+        --m_depth;
+    }
+
+    void visit(const pugi::xml_node& node, Matrix m, Style style, int useDepth) {
         const std::string_view tag = node.name();
         if (tag == "defs" || tag == "linearGradient" || tag == "radialGradient" || tag == "title" ||
             tag == "desc" || tag == "metadata" || tag == "symbol" || tag == "clipPath" || tag == "mask" ||
@@ -174,7 +258,7 @@ private:
         if (const auto t = node.attribute("transform")) {
             const auto parsed = parseTransform(t.value());
             if (!parsed) {
-                warn(node, std::string("bad transform \"") + t.value() + "\"; element skipped");
+                warn(node, std::string("bad transform \"") + shown(t.value()) + "\"; element skipped");
                 return;
             }
             m = m * *parsed;
@@ -192,7 +276,7 @@ private:
                                                       : node.attribute("xlink:href").value();
             const auto target = href[0] == '#' ? m_ids.find(href + 1) : m_ids.end();
             if (target == m_ids.end()) {
-                warn(node, std::string("<use> of unknown \"") + href + "\"");
+                warn(node, std::string("<use> of unknown \"") + shown(href) + "\"");
                 return;
             }
             if (useDepth >= kMaxUseDepth) {
@@ -227,12 +311,12 @@ private:
 
     bool shapePath(const pugi::xml_node& node, std::string_view tag, std::vector<PathCommand>& p) {
         if (tag == "path") {
-            auto parsed = parsePathData(node.attribute("d").value());
-            if (!parsed) {
-                warn(node, "bad path data; path skipped");
+            PathData parsed = parsePathData(node.attribute("d").value());
+            if (!parsed.ok())
+                warn(node, "bad path data (" + parsed.error + "); drawn up to there");
+            if (parsed.commands.empty())
                 return false;
-            }
-            p = std::move(*parsed);
+            p = std::move(parsed.commands);
         } else if (tag == "rect") {
             const double x = number(node, "x", 0), y = number(node, "y", 0);
             const double w = number(node, "width", 0), h = number(node, "height", 0);
@@ -283,7 +367,7 @@ private:
             if (tag == "polygon")
                 p.push_back({Op::Close, {}, {}, {}});
         } else {
-            warn(node, "<" + std::string(tag) + "> is not drawn");
+            warn(node, "<" + shown(tag) + "> is not drawn");
             return false;
         }
         return true;
@@ -335,7 +419,7 @@ private:
         const auto found = m_ids.find(paint.reference);
         const std::string_view kind = found == m_ids.end() ? "" : found->second.name();
         if (kind != "linearGradient" && kind != "radialGradient") {
-            warn(node, "paint url(#" + paint.reference + ") is not a gradient here; not painted");
+            warn(node, "paint url(#" + shown(paint.reference) + ") is not a gradient here; not painted");
             return std::nullopt;
         }
         const pugi::xml_node g = found->second;
@@ -352,6 +436,8 @@ private:
         }
         double lastRatio = 0;
         for (const pugi::xml_node& stop : withStops.children("stop")) {
+            if (!spend(stop, cost(stop)))
+                return std::nullopt;
             GradientStop s;
             s.ratio = std::clamp(parseLength(stop.attribute("offset").as_string("0"), 1).value_or(0),
                                  lastRatio, 1.0);
@@ -431,11 +517,25 @@ private:
         }
         if (!element.fill && !element.stroke)
             return;
+        if (m_commands + path.size() > SvgLoader::kMaxPathCommands) {
+            warnOnce(m_warnedCommands, node,
+                     "the drawing has more than " + std::to_string(SvgLoader::kMaxPathCommands) +
+                         " path commands; the rest is not drawn");
+            m_commands = SvgLoader::kMaxPathCommands;
+            return;
+        }
+        m_commands += path.size();
         element.commands.reserve(path.size());
         for (PathCommand c : path) {
             c.p1 = m.apply(c.p1);
             c.p2 = m.apply(c.p2);
             c.p3 = m.apply(c.p3);
+            for (const Point p : {c.p1, c.p2, c.p3}) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                    warn(node, "coordinates out of range once transformed; shape skipped");
+                    return;
+                }
+            }
             element.commands.push_back(c);
         }
         m_graphics->addElement(std::move(element));
@@ -447,6 +547,16 @@ private:
     std::map<std::string, pugi::xml_node, std::less<>> m_ids;
     std::shared_ptr<Graphics> m_graphics;
     std::vector<std::string> m_warnings;
+    std::size_t m_unshownWarnings = 0;
+    std::optional<std::vector<std::size_t>> m_newlines; ///< offsets of the text's line ends
+    std::unordered_map<const void*, std::size_t> m_costs;
+    std::unordered_map<const void*, std::map<std::string, std::string, std::less<>>> m_properties;
+    std::size_t m_work = 0;
+    std::size_t m_commands = 0;
+    int m_depth = 0;
+    bool m_warnedDepth = false;
+    bool m_warnedWork = false;
+    bool m_warnedCommands = false;
 };
 
 } // namespace
@@ -456,15 +566,13 @@ SvgResult SvgLoader::loadText(const std::string& text, const std::string& name) 
 }
 
 SvgResult SvgLoader::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SvgResult r;
-        r.error = path + ": cannot be read";
-        return r;
+    const io::TextRead read = io::Files::readText(path, kMaxFileBytes, "an SVG file");
+    if (!read.text) {
+        SvgResult result;
+        result.error = read.error;
+        return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path);
+    return loadText(*read.text, path);
 }
 
 } // namespace rt::assets

@@ -29,6 +29,7 @@ public:
         return m_pos < m_text.size() ? m_text[m_pos] : '\0';
     }
     char take() { return m_pos < m_text.size() ? m_text[m_pos++] : '\0'; }
+    std::size_t position() const { return m_pos; }
     bool startsNumber() {
         const char c = peek();
         return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
@@ -101,16 +102,17 @@ int hexDigit(char c) {
     return -1;
 }
 
-/// Appends an elliptical arc as cubic curves (the SVG arc endpoint parameterisation).
-void appendArc(std::vector<PathCommand>& out, Point from, double rx, double ry, double angleDegrees,
+/// Appends an elliptical arc as cubic curves (the SVG arc endpoint parameterisation). False, and
+/// nothing appended, when the numbers are too large to give a finite arc.
+bool appendArc(std::vector<PathCommand>& out, Point from, double rx, double ry, double angleDegrees,
                bool large, bool sweep, Point to) {
     if (from == to)
-        return;
+        return true;
     rx = std::abs(rx);
     ry = std::abs(ry);
     if (rx == 0 || ry == 0) {
         out.push_back({PathCommand::Op::LineTo, to, {}, {}});
-        return;
+        return true;
     }
     const double phi = angleDegrees * std::numbers::pi / 180;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
@@ -139,6 +141,10 @@ void appendArc(std::vector<PathCommand>& out, Point from, double rx, double ry, 
     else if (sweep && delta < 0)
         delta += 2 * std::numbers::pi;
 
+    if (!std::isfinite(delta) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(rx) ||
+        !std::isfinite(ry))
+        return false;
+    // |delta| is at most a full turn: up to four quarter-turn segments.
     const int segments = int(std::ceil(std::abs(delta) / (std::numbers::pi / 2) - 1e-9));
     const double step = delta / segments;
     const double t = 4.0 / 3.0 * std::tan(step / 4);
@@ -150,13 +156,22 @@ void appendArc(std::vector<PathCommand>& out, Point from, double rx, double ry, 
         return Point{-rx * std::sin(a) * cosPhi - ry * std::cos(a) * sinPhi,
                      -rx * std::sin(a) * sinPhi + ry * std::cos(a) * cosPhi};
     };
+    std::vector<PathCommand> curves;
     double a = theta;
     for (int i = 0; i < segments; ++i) {
         const double b = a + step;
         const Point p0 = pointAt(a), p3 = i == segments - 1 ? to : pointAt(b);
-        out.push_back({PathCommand::Op::CubicTo, p0 + derivative(a) * t, pointAt(b) - derivative(b) * t, p3});
+        const PathCommand curve{PathCommand::Op::CubicTo, p0 + derivative(a) * t,
+                                pointAt(b) - derivative(b) * t, p3};
+        for (const Point p : {curve.p1, curve.p2, curve.p3}) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+        }
+        curves.push_back(curve);
         a = b;
     }
+    out.insert(out.end(), curves.begin(), curves.end());
+    return true;
 }
 
 } // namespace
@@ -294,33 +309,53 @@ std::optional<Matrix> parseTransform(std::string_view text) {
     return result;
 }
 
-std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
+PathData parsePathData(std::string_view text) {
     using Op = PathCommand::Op;
-    std::vector<PathCommand> out;
+    PathData data;
+    std::vector<PathCommand>& out = data.commands;
     Scanner s(text);
     Point pen, start, lastControl;
     char previous = 0;
     char command = 0;
+    const auto fail = [&](std::size_t at, const std::string& what) {
+        data.error = what + " at character " + std::to_string(at + 1);
+        return data;
+    };
+    const auto finite = [](Point p) {
+        return std::isfinite(p.x) && std::isfinite(p.y);
+    };
     while (!s.atEnd()) {
+        const std::size_t commandStart = s.position();
         if (std::isalpha(static_cast<unsigned char>(s.peek())))
             command = s.take();
         else if (command == 0)
-            return std::nullopt;
+            return fail(commandStart, "path data must start with a command");
+        else if (command == 'Z' || command == 'z')
+            return fail(commandStart, "a number after a close command");
         const bool relative = std::islower(static_cast<unsigned char>(command));
         const Point base = relative ? pen : Point{};
+        bool outOfRange = false;
         auto point = [&]() -> std::optional<Point> {
             const auto x = s.number();
             const auto y = x ? s.number() : std::nullopt;
             if (!y)
                 return std::nullopt;
-            return Point{*x, *y} + base;
+            const Point p = Point{*x, *y} + base;
+            if (!finite(p)) {
+                outOfRange = true;
+                return std::nullopt;
+            }
+            return p;
         };
+        // Each command is read whole before it is added, so an error drops only the command that holds it.
+        const std::size_t kept = out.size();
         const char upper = char(std::toupper(static_cast<unsigned char>(command)));
+        bool whole = true;
         switch (upper) {
         case 'M': {
             const auto p = point();
-            if (!p)
-                return std::nullopt;
+            if (!(whole = p.has_value()))
+                break;
             out.push_back({Op::MoveTo, *p, {}, {}});
             pen = start = *p;
             command = relative ? 'l' : 'L'; // further pairs are lines
@@ -328,8 +363,8 @@ std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
         }
         case 'L': {
             const auto p = point();
-            if (!p)
-                return std::nullopt;
+            if (!(whole = p.has_value()))
+                break;
             out.push_back({Op::LineTo, *p, {}, {}});
             pen = *p;
             break;
@@ -337,10 +372,14 @@ std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
         case 'H':
         case 'V': {
             const auto v = s.number();
-            if (!v)
-                return std::nullopt;
+            if (!(whole = v.has_value()))
+                break;
             Point p = pen;
             (upper == 'H' ? p.x : p.y) = *v + (relative ? (upper == 'H' ? pen.x : pen.y) : 0);
+            if (!(whole = finite(p))) {
+                outOfRange = true;
+                break;
+            }
             out.push_back({Op::LineTo, p, {}, {}});
             pen = p;
             break;
@@ -348,39 +387,36 @@ std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
         case 'C':
         case 'S': {
             Point c1 = pen;
-            if (upper == 'C') {
-                const auto p = point();
-                if (!p)
-                    return std::nullopt;
-                c1 = *p;
-            } else if (previous == 'C' || previous == 'S') {
-                c1 = pen * 2 - lastControl;
-            }
-            const auto c2 = point();
+            std::optional<Point> first = c1;
+            if (upper == 'C')
+                first = point();
+            else if (previous == 'C' || previous == 'S')
+                first = pen * 2 - lastControl;
+            const auto c2 = first ? point() : std::nullopt;
             const auto end = c2 ? point() : std::nullopt;
-            if (!end)
-                return std::nullopt;
-            out.push_back({Op::CubicTo, c1, *c2, *end});
+            if (!(whole = end && finite(*first))) {
+                outOfRange = outOfRange || (end && !finite(*first));
+                break;
+            }
+            out.push_back({Op::CubicTo, *first, *c2, *end});
             lastControl = *c2;
             pen = *end;
             break;
         }
         case 'Q':
         case 'T': {
-            Point c = pen;
-            if (upper == 'Q') {
-                const auto p = point();
-                if (!p)
-                    return std::nullopt;
-                c = *p;
-            } else if (previous == 'Q' || previous == 'T') {
+            std::optional<Point> c = pen;
+            if (upper == 'Q')
+                c = point();
+            else if (previous == 'Q' || previous == 'T')
                 c = pen * 2 - lastControl;
+            const auto end = c ? point() : std::nullopt;
+            if (!(whole = end && finite(*c))) {
+                outOfRange = outOfRange || (end && !finite(*c));
+                break;
             }
-            const auto end = point();
-            if (!end)
-                return std::nullopt;
-            out.push_back({Op::CurveTo, c, *end, {}});
-            lastControl = c;
+            out.push_back({Op::CurveTo, *c, *end, {}});
+            lastControl = *c;
             pen = *end;
             break;
         }
@@ -391,9 +427,12 @@ std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
             const auto large = angle ? s.flag() : std::nullopt;
             const auto sweep = large ? s.flag() : std::nullopt;
             const auto end = sweep ? point() : std::nullopt;
-            if (!end)
-                return std::nullopt;
-            appendArc(out, pen, *rx, *ry, *angle, *large, *sweep, *end);
+            if (!(whole = end.has_value()))
+                break;
+            if (!(whole = appendArc(out, pen, *rx, *ry, *angle, *large, *sweep, *end))) {
+                outOfRange = true;
+                break;
+            }
             pen = *end;
             break;
         }
@@ -402,11 +441,16 @@ std::optional<std::vector<PathCommand>> parsePathData(std::string_view text) {
             pen = start;
             break;
         default:
-            return std::nullopt;
+            return fail(commandStart, std::string("unknown command '") + command + "'");
+        }
+        if (!whole) {
+            out.resize(kept);
+            return fail(commandStart, outOfRange ? "a coordinate out of range in this command"
+                                                 : std::string("an incomplete '") + command + "' command");
         }
         previous = upper;
     }
-    return out;
+    return data;
 }
 
 } // namespace rt::assets

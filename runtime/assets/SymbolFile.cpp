@@ -1,12 +1,14 @@
 #include "runtime/assets/SymbolFile.h"
 
 #include "runtime/assets/SvgSyntax.h"
+#include "runtime/io/Files.h"
+#include "runtime/io/LogText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 namespace rt::assets {
@@ -34,6 +36,13 @@ bool wholeNumber(const std::string& text, int& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
+
+/// A frame number: from 1 to the most frames a symbol may have.
+bool frameNumber(const std::string& text, int& out) {
+    return wholeNumber(text, out) && out >= 1 && out <= SymbolFile::kMaxFrames;
+}
+
+const std::string kFrameRange = "from 1 to " + std::to_string(SymbolFile::kMaxFrames);
 
 bool realNumber(const std::string& text, double& out) {
     const auto v = parseLength(text, 1);
@@ -65,7 +74,7 @@ public:
             if (w.empty())
                 continue;
             if (!command(w)) {
-                error = m_path + ":" + std::to_string(m_line) + ": " + m_error;
+                error = m_path + ":" + std::to_string(m_line) + ": " + io::printableForLog(m_error, 300);
                 return std::nullopt;
             }
         }
@@ -115,19 +124,19 @@ private:
             return true;
         }
         if (verb == "frames") {
-            if (w.size() != 2 || !wholeNumber(w[1], t.totalFrames) || t.totalFrames < 1)
-                return fail("\"frames N\" with N at least 1");
+            if (w.size() != 2 || !frameNumber(w[1], t.totalFrames))
+                return fail("\"frames N\" with N " + kFrameRange);
             return true;
         }
         if (verb == "label") {
             FrameLabel label;
-            if (w.size() != 3 || !wholeNumber(w[2], label.frame) || label.frame < 1)
-                return fail("\"label NAME FRAME\"");
+            if (w.size() != 3 || !frameNumber(w[2], label.frame))
+                return fail("\"label NAME FRAME\" with FRAME " + kFrameRange);
             label.name = w[1];
-            for (const auto& l : t.labels) {
-                if (l.name == label.name)
-                    return fail("label \"" + label.name + "\" is given twice");
-            }
+            if (t.labels.size() >= std::size_t(SymbolFile::kMaxLabels))
+                return fail("more than " + std::to_string(SymbolFile::kMaxLabels) + " labels");
+            if (!m_labelNames.insert(label.name).second)
+                return fail("label \"" + label.name + "\" is given twice");
             t.labels.push_back(label);
             return true;
         }
@@ -136,8 +145,10 @@ private:
                 return fail("\"stop FRAME ...\"");
             for (std::size_t i = 1; i < w.size(); ++i) {
                 int frame = 0;
-                if (!wholeNumber(w[i], frame) || frame < 1)
-                    return fail("\"stop FRAME ...\" with frames from 1");
+                if (!frameNumber(w[i], frame))
+                    return fail("\"stop FRAME ...\" with frames " + kFrameRange);
+                if (t.stopFrames.size() >= std::size_t(SymbolFile::kMaxFrames))
+                    return fail("more than " + std::to_string(SymbolFile::kMaxFrames) + " stop frames");
                 t.stopFrames.push_back(frame);
             }
             return true;
@@ -145,6 +156,8 @@ private:
         if (verb == "layer") {
             if (w.size() != 2 && !(w.size() == 4 && w[2] == "masks"))
                 return fail("\"layer NAME\" or \"layer NAME masks OTHER\"");
+            if (t.layers.size() >= std::size_t(SymbolFile::kMaxLayers))
+                return fail("more than " + std::to_string(SymbolFile::kMaxLayers) + " layers");
             Layer layer;
             layer.name = w[1];
             if (w.size() == 4) {
@@ -205,12 +218,14 @@ private:
             return fail("a span needs a layer first");
         if (w.size() < 3)
             return fail("\"span FIRST[-LAST] SYMBOL [name=INSTANCE] [frame=N] [cache]\"");
+        if (++m_spans > SymbolFile::kMaxSpans)
+            return fail("more than " + std::to_string(SymbolFile::kMaxSpans) + " spans");
         Span s;
         const auto dash = w[1].find('-');
-        if (!wholeNumber(w[1].substr(0, dash), s.first) ||
-            !wholeNumber(dash == std::string::npos ? w[1] : w[1].substr(dash + 1), s.last) || s.first < 1 ||
+        if (!frameNumber(w[1].substr(0, dash), s.first) ||
+            !frameNumber(dash == std::string::npos ? w[1] : w[1].substr(dash + 1), s.last) ||
             s.last < s.first)
-            return fail("bad frames \"" + w[1] + "\"");
+            return fail("bad frames \"" + w[1] + "\" (frames " + kFrameRange + ")");
         s.symbol = w[2];
         for (std::size_t i = 3; i < w.size(); ++i) {
             if (w[i].rfind("name=", 0) == 0 && w[i].size() > 5)
@@ -218,8 +233,8 @@ private:
             else if (w[i] == "cache")
                 s.cacheAsBitmap = true;
             else if (w[i].rfind("frame=", 0) == 0) {
-                if (!wholeNumber(w[i].substr(6), s.showFrame) || s.showFrame < 1)
-                    return fail("\"frame=N\" with N from 1");
+                if (!frameNumber(w[i].substr(6), s.showFrame))
+                    return fail("\"frame=N\" with N " + kFrameRange);
             } else
                 return fail("unknown span option \"" + w[i] + "\"");
         }
@@ -242,6 +257,8 @@ private:
         if (t.layers.empty() || t.layers.back().spans.empty())
             return fail("a key needs a span first");
         Span& s = t.layers.back().spans.back();
+        if (++m_keys > SymbolFile::kMaxKeys)
+            return fail("more than " + std::to_string(SymbolFile::kMaxKeys) + " keys");
         int frame = 0;
         if (w.size() < 2 || !wholeNumber(w[1], frame) || frame < s.first || frame > s.last)
             return fail("\"key FRAME ...\" with FRAME inside the span (" + std::to_string(s.first) + "-" +
@@ -361,6 +378,9 @@ private:
     std::string m_error;
     KeyParts m_parts;
     int m_keysWritten = 0;
+    int m_spans = 0;
+    int m_keys = 0;
+    std::set<std::string> m_labelNames;
     std::vector<MaskTarget> m_maskTargets;
 };
 
@@ -372,14 +392,12 @@ std::optional<SymbolFile> SymbolFile::parse(const std::string& text, const std::
 }
 
 std::optional<SymbolFile> SymbolFile::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const io::TextRead read = io::Files::readText(path, kMaxFileBytes, "a symbol file");
+    if (!read.text) {
+        error = read.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(*read.text, path, error);
 }
 
 } // namespace rt::assets

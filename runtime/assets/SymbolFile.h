@@ -2,6 +2,7 @@
 
 #include "runtime/core/Timeline.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,14 @@ struct TextSymbol {
 /// A clip symbol read from its `.sym` file (the format is described in docs/assets.md), or a
 /// text symbol when the file has a `text` line.
 struct SymbolFile {
+    /// Limits no art comes near; a file beyond one is refused with a line naming it.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    static constexpr int kMaxFrames = 10'000; ///< also the highest frame a line may name
+    static constexpr int kMaxLayers = 1'000;
+    static constexpr int kMaxSpans = 10'000; ///< in the whole file
+    static constexpr int kMaxKeys = 10'000;  ///< in the whole file
+    static constexpr int kMaxLabels = 10'000;
+
     std::optional<TextSymbol> textField;
     std::string name;
     std::string linkedClass;

@@ -80,12 +80,16 @@ WavHeader::Result WavHeader::read(const std::string& path) {
     const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
     if (ec)
         return failure("cannot read its size: " + ec.message());
-    if (fileSize > kMaxFileBytes)
-        return failure("larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return failure("cannot open it");
+    return read(in, fileSize);
+}
+
+WavHeader::Result WavHeader::read(std::istream& in, std::uint64_t fileSize) {
+    if (fileSize > kMaxFileBytes)
+        return failure("larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB");
     std::array<unsigned char, 12> riff{};
     if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()))
         return failure("not a WAVE file (too short)");
@@ -94,7 +98,9 @@ WavHeader::Result WavHeader::read(const std::string& path) {
 
     std::optional<WavFormat> format;
     std::uint64_t offset = riff.size();
-    while (offset + 8 <= fileSize) {
+    for (int chunks = 0; offset + 8 <= fileSize; ++chunks) {
+        if (chunks == kMaxChunks)
+            return failure("more than " + std::to_string(kMaxChunks) + " chunks before its audio");
         std::array<unsigned char, 8> header{};
         in.seekg(std::streamoff(offset));
         if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,8 @@ class WavHeader {
 public:
     /// Sound files larger than this are refused (a broken file must not fill memory).
     static constexpr std::uint64_t kMaxFileBytes = 64u * 1024u * 1024u;
+    /// Chunks looked at before the audio; real files have a handful.
+    static constexpr int kMaxChunks = 256;
 
     struct Result {
         std::optional<WavFormat> format;
@@ -35,6 +38,8 @@ public:
     /// The format of the file at `path`; PCM (8 to 32 bits), 32-bit float and their extensible
     /// forms are accepted, anything else gives an error.
     static Result read(const std::string& path);
+    /// The same for a file's bytes already open as `in`, `size` bytes long.
+    static Result read(std::istream& in, std::uint64_t size);
 };
 
 } // namespace rt

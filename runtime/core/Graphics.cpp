@@ -10,8 +10,9 @@ namespace {
 constexpr double kKappa = 0.5522847498307936; // cubic control distance for a quarter circle
 
 int curveSteps(Point a, Point b, Point c) {
-    const double length = Point::distance(a, b) + Point::distance(b, c);
-    return std::clamp(int(std::ceil(length / 6)), 4, 48);
+    // Clamped before it becomes an int: a curve may be longer than an int counts (or not finite).
+    const double steps = std::ceil((Point::distance(a, b) + Point::distance(b, c)) / 6);
+    return steps >= 48 ? 48 : steps > 4 ? int(steps) : 4;
 }
 
 void flattenQuad(std::vector<Point>& out, Point p0, Point c, Point p1) {

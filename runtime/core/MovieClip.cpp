@@ -40,6 +40,26 @@ void runPendingScriptsBelow(DisplayObjectContainer& container) {
 
 constexpr int kMaxQueuedJumps = 64;
 
+/// Art that places a clip inside itself would build clips without end: a clip nested deeper than
+/// this, or more clips than this built in one go, is not made.
+constexpr int kMaxNesting = 64;
+constexpr int kMaxBuiltInOneGo = 2'000;
+
+/// Timeline children being made inside one another right now (making a clip builds its frame 1).
+struct Building {
+    int depth = 0;
+    int built = 0;
+    bool refused = false;
+};
+thread_local Building g_building;
+
+int ancestorsOf(const DisplayObject& object) {
+    int count = 0;
+    for (const DisplayObject* p = object.parent(); p && count < kMaxNesting; p = p->parent())
+        ++count;
+    return count;
+}
+
 } // namespace
 
 MovieClip::MovieClip() : m_timeline(emptyTimeline()) {}
@@ -316,7 +336,17 @@ void MovieClip::constructFrame() {
         const Span* span = layers[std::size_t(li)].spanAt(m_frame, &si);
         if (!span || timelineChild(li, si) || m_skipped.count({li, si}))
             continue;
-        std::shared_ptr<DisplayObject> child = m_library ? m_library->create(span->symbol) : nullptr;
+        if (g_building.depth + ancestorsOf(*this) >= kMaxNesting || g_building.built >= kMaxBuiltInOneGo) {
+            if (!g_building.refused)
+                Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
+                           "\" is not made: clips nest more than " + std::to_string(kMaxNesting) +
+                           " deep or more than " + std::to_string(kMaxBuiltInOneGo) +
+                           " are made at once (is it placed inside itself?)");
+            g_building.refused = true;
+            m_skipped.insert({li, si});
+            continue;
+        }
+        std::shared_ptr<DisplayObject> child = m_library ? makeChild(span->symbol) : nullptr;
         if (!child) {
             Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
                        "\" is not in the library");
@@ -339,6 +369,20 @@ void MovieClip::constructFrame() {
     }
     if (built)
         applyMasks();
+}
+
+std::shared_ptr<DisplayObject> MovieClip::makeChild(const std::string& symbol) const {
+    struct Level {
+        Level() {
+            ++g_building.depth;
+            ++g_building.built;
+        }
+        ~Level() {
+            if (--g_building.depth == 0)
+                g_building = {};
+        }
+    } level;
+    return m_library->create(symbol);
 }
 
 void MovieClip::applyMasks() {

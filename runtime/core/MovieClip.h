@@ -108,6 +108,8 @@ private:
     void removeEndedChildren();
     void updatePersistingChildren();
     void applyMasks();
+    /// Makes a timeline child from the library, counting how deep and how many are being made.
+    std::shared_ptr<DisplayObject> makeChild(const std::string& symbol) const;
     DisplayObject* timelineChild(int layer, int span) const;
     void noteScriptBeforeFirstShow();
     static std::vector<std::weak_ptr<MovieClip>>& unshownClips();

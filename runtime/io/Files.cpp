@@ -1,10 +1,10 @@
 #include "runtime/io/Files.h"
 
 #include "runtime/core/Log.h"
+#include "runtime/io/StaleFiles.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
@@ -97,18 +97,7 @@ std::optional<long> temporaryOwner(std::string_view name) {
     if (mark == std::string_view::npos || mark == 0) {
         return std::nullopt;
     }
-    const std::string_view rest = name.substr(mark + kTemporaryMark.size());
-    long pid = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (error != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '-') {
-        return std::nullopt;
-    }
-    const std::string_view counter(end + 1, static_cast<std::size_t>(rest.data() + rest.size() - (end + 1)));
-    if (counter.empty() ||
-        !std::all_of(counter.begin(), counter.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    return pid;
+    return StaleFiles::ownerOf(name, name.substr(0, mark + kTemporaryMark.size()));
 }
 
 } // namespace
@@ -176,6 +165,23 @@ FileRead Files::readBytes(const fs::path& path, std::size_t maxBytes) {
     return result;
 }
 
+TextRead Files::readText(const fs::path& path, std::size_t maxBytes, std::string_view what) {
+    TextRead result;
+    std::error_code error;
+    if (const auto size = fs::file_size(path, error); !error && size > maxBytes) {
+        result.error = path.string() + ": " + std::to_string(size) + " bytes is more than the " +
+                       std::to_string(maxBytes) + " " + std::string(what) + " may have; not read";
+        return result;
+    }
+    const FileRead read = readBytes(path, maxBytes);
+    if (!read.ok()) {
+        result.error = path.string() + ": cannot be read";
+        return result;
+    }
+    result.text.emplace(read.bytes.begin(), read.bytes.end());
+    return result;
+}
+
 bool Files::writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     if (!path.has_filename()) {
         Log::write("[io] cannot write " + path.string() + ": no file name");
@@ -208,6 +214,8 @@ bool Files::writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         return fail("replace", errno);
     }
+    // The file is whole now: what killed writers left beside it goes, in the same directory sync.
+    StaleFiles::remove(directory, path.filename().string() + std::string(kTemporaryMark));
     if (const int error = syncDirectory(directory); error != 0) {
         // The new file is in place; only its survival of a power cut is in doubt.
         logFailure("sync the directory of", path, error);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt::io {
@@ -22,6 +23,13 @@ struct FileRead {
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
+/// A whole text file read within a limit: its text, or a line that says why there is none.
+struct TextRead {
+    std::optional<std::string> text;
+    std::string error; ///< "<path>: N bytes is more than the M <what> may have; not read", or "<path>: cannot
+                       ///< be read"
+};
+
 /// Whole-file operations on the local disk. Every failure other than a missing file is
 /// written to the log with the path and the system's reason; nothing here throws.
 /// Paths are taken as given: resolve outside input below a place with `Places::resolve` first.
@@ -34,6 +42,11 @@ public:
     /// cannot be read, is not a regular file or is larger than `maxBytes`.
     [[nodiscard]] static FileRead readBytes(const std::filesystem::path& path,
                                             std::size_t maxBytes = kMaxReadBytes);
+
+    /// Reads a text file of at most `maxBytes`; a larger one is refused before it is read.
+    /// `what` names the kind of file in the error ("a script").
+    [[nodiscard]] static TextRead readText(const std::filesystem::path& path, std::size_t maxBytes,
+                                           std::string_view what);
 
     /// Replaces the file with `bytes` durably, creating missing directories: the bytes go to
     /// a temporary file in the same directory, are synced, renamed over the old file and the

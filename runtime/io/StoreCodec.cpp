@@ -84,7 +84,13 @@ Bytes StoreCodec::encode(const StoreContents& contents) {
 
 StoreDecode StoreCodec::decode(std::span<const std::uint8_t> bytes) {
     StoreDecode result;
-    const json document = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    json document;
+    try {
+        document = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    } catch (const std::exception&) {
+        // Without exceptions the reader still runs out of memory by throwing.
+        document = json::value_t::discarded;
+    }
     if (document.is_discarded()) {
         result.problem = "not JSON";
         return result;

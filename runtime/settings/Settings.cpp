@@ -215,6 +215,17 @@ bool Settings::mergeDocument(std::string_view json, std::string_view sourceName,
         logLine(source + " is not valid JSON (at " + positionOf(json, error.byte == 0 ? 0 : error.byte - 1) +
                 "); not used");
         return false;
+    } catch (const Json::out_of_range&) {
+        logLine(source + " holds a number too large to read; not used");
+        return false;
+    } catch (const Json::exception&) {
+        // The library's texts may quote the file, which may hold a secret.
+        logLine(source + " could not be read as JSON; not used");
+        return false;
+    } catch (const std::exception& error) {
+        // Whatever else reading may raise (out of memory) is bad input too, never the end of the game.
+        logLine(source + " could not be read (" + error.what() + "); not used");
+        return false;
     }
     if (!document.is_object()) {
         logLine(source + " is not a JSON object; not used");
@@ -326,6 +337,7 @@ const std::vector<std::pair<std::string, std::string>>& Settings::simulatedServi
         {"secondAdNetwork", "secondAdNetwork.simulated"},
         {"ratePrompt", "ratePrompt.simulated"},
         {"crossPromotionPlugin", "crossPromotion.plugin.simulated"},
+        {"crosspromo", "crossPromotion.service.simulated"},
     };
     return keys;
 }

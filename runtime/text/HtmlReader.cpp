@@ -2,6 +2,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/text/CssValue.h"
+#include "runtime/text/HtmlCost.h"
 
 #include <algorithm>
 #include <array>
@@ -24,9 +25,6 @@ bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names
 constexpr std::array<std::string_view, 14> kVoidTags{"br",   "hr",    "img",    "input", "wbr",
                                                      "area", "base",  "col",    "embed", "link",
                                                      "meta", "param", "source", "track"};
-// Tags whose end the parser finds by itself: they never nest deeper.
-constexpr std::array<std::string_view, 9> kSelfEndingTags{"p",  "li", "td",     "th",      "tr",
-                                                          "dt", "dd", "option", "optgroup"};
 constexpr std::array<std::string_view, 16> kSkippedTags{
     "head",   "script", "style", "title",  "noscript", "template", "svg",      "math",
     "iframe", "object", "embed", "canvas", "audio",    "video",    "textarea", "select"};
@@ -41,41 +39,6 @@ std::string lowered(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-/// A quick look at how deeply the markup nests, before the parser sees it: the parser's time
-/// grows with the square of the depth.
-int nestingDepth(std::string_view html) {
-    int depth = 0, deepest = 0;
-    std::size_t i = 0;
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        ++i;
-        if (html.compare(i, 3, "!--") == 0) {
-            const auto close = html.find("-->", i + 3);
-            if (close == std::string_view::npos)
-                break;
-            i = close + 3;
-            continue;
-        }
-        const bool closing = i < html.size() && html[i] == '/';
-        if (closing)
-            ++i;
-        std::size_t nameEnd = i;
-        while (nameEnd < html.size() && std::isalnum(static_cast<unsigned char>(html[nameEnd])))
-            ++nameEnd;
-        if (nameEnd == i)
-            continue;
-        const std::string name = lowered(html.substr(i, nameEnd - i));
-        i = nameEnd;
-        if (isOneOf(name, kVoidTags) || isOneOf(name, kSelfEndingTags))
-            continue;
-        const auto tagEnd = html.find('>', i);
-        if (!closing && tagEnd != std::string_view::npos && tagEnd > 0 && html[tagEnd - 1] == '/')
-            continue;
-        depth = closing ? std::max(depth - 1, 0) : depth + 1;
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
 }
 
 bool isHeading(std::string_view name) {
@@ -170,9 +133,18 @@ public:
 private:
     static constexpr int kMaxProblemLines = 8;
 
-    void problem(const std::string& line) {
-        if (++m_problems <= kMaxProblemLines)
-            Log::write("[text] html: " + line);
+    void problem(std::string line) {
+        if (++m_problems > kMaxProblemLines)
+            return;
+        // A line quotes a value from the page, which may be long: it is cut at a character.
+        constexpr std::size_t kMaxLineBytes = 200;
+        if (line.size() > kMaxLineBytes) {
+            std::size_t cut = kMaxLineBytes;
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                --cut;
+            line = line.substr(0, cut) + "...";
+        }
+        Log::write("[text] html: " + line);
     }
 
     /// Works out an element's format and flow. False when its content is not shown.
@@ -430,9 +402,13 @@ std::optional<StyledText> readHtml(std::string_view html, const TextFormat& base
         Log::write("[text] html: the text is not UTF-8 (or holds a NUL byte)");
         return std::nullopt;
     }
-    if (const int depth = nestingDepth(html); depth > kMaxDepth) {
-        Log::write("[text] html: tags nest " + std::to_string(depth) + " deep, more than the " +
-                   std::to_string(kMaxDepth) + " read");
+    // The parser's time grows with the depth each tag is read at: measured first, as it will nest.
+    if (const HtmlCost cost = HtmlCost::of(html, kMaxDepth, kMaxHtmlWork); cost.depth > kMaxDepth) {
+        Log::write("[text] html: tags nest more than " + std::to_string(kMaxDepth) + " deep; not read");
+        return std::nullopt;
+    } else if (cost.work > kMaxHtmlWork) {
+        Log::write("[text] html: reading it would take more than " + std::to_string(kMaxHtmlWork) +
+                   " steps (tags deep inside others, or many attributes); not read");
         return std::nullopt;
     }
     GumboOptions gumboOptions = kGumboDefaultOptions;

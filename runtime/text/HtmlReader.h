@@ -35,7 +35,8 @@ struct HtmlOptions {
 /// rules of its classes, the tag's attributes. A sheet rule with display none hides an element.
 ///
 /// Returns none, with a log line that says why, for input that cannot be read safely: not UTF-8,
-/// a NUL byte, longer than `kMaxHtmlBytes`, or nested deeper than `kMaxDepth`. Broken but
+/// a NUL byte, longer than `kMaxHtmlBytes`, nested deeper than `kMaxDepth`, or costing the parser
+/// more than `kMaxHtmlWork` steps (see `HtmlCost`), so that no page takes long to read. Broken but
 /// harmless markup (unclosed or stray tags, bad attribute values) is read as browsers read it;
 /// bad attribute values are logged and ignored.
 std::optional<StyledText> readHtml(std::string_view html, const TextFormat& base, const StyleSheet* sheet,
@@ -43,5 +44,6 @@ std::optional<StyledText> readHtml(std::string_view html, const TextFormat& base
 
 inline constexpr std::size_t kMaxHtmlBytes = 1024 * 1024;
 inline constexpr int kMaxDepth = 400;
+inline constexpr std::size_t kMaxHtmlWork = 4'000'000;
 
 } // namespace rt::text

@@ -92,6 +92,13 @@ std::vector<StyledText::Paragraph> StyledText::paragraphs() const {
     }
 }
 
+void StyledText::mergeInto(std::size_t from, std::size_t to, const TextFormat& part) {
+    splitAt(from);
+    splitAt(to);
+    for (std::size_t i = runIndexAtByte(from); i < m_runs.size() && m_runs[i].begin < to; ++i)
+        m_runs[i].format.mergeFrom(part);
+}
+
 void StyledText::applyFormat(const TextFormat& format, std::size_t begin, std::size_t end) {
     end = std::min(end, length());
     if (m_runs.empty() || begin >= end)
@@ -99,27 +106,16 @@ void StyledText::applyFormat(const TextFormat& format, std::size_t begin, std::s
     const std::size_t byteBegin = byteOffset(begin), byteEnd = byteOffset(end);
 
     const TextFormat characters = format.characterPart();
-    if (!characters.empty()) {
-        splitAt(byteBegin);
-        splitAt(byteEnd);
-        for (auto& run : m_runs) {
-            if (run.begin >= byteBegin && run.begin < byteEnd)
-                run.format.mergeFrom(characters);
-        }
-    }
+    if (!characters.empty())
+        mergeInto(byteBegin, byteEnd, characters);
     const TextFormat paragraph = format.paragraphPart();
     if (!paragraph.empty()) {
-        for (const auto& p : paragraphs()) {
-            const std::size_t withBreak = std::min(p.end + 1, m_text.size());
-            if (withBreak <= byteBegin || p.begin >= byteEnd)
-                continue;
-            splitAt(p.begin);
-            splitAt(withBreak);
-            for (auto& run : m_runs) {
-                if (run.begin >= p.begin && run.begin < withBreak)
-                    run.format.mergeFrom(paragraph);
-            }
-        }
+        // The paragraphs the range touches lie together: from the start of the first to the
+        // line break of the last.
+        const std::size_t before = byteBegin == 0 ? std::string::npos : m_text.rfind('\n', byteBegin - 1);
+        const std::size_t lastBreak = m_text.find('\n', byteEnd - 1);
+        mergeInto(before == std::string::npos ? 0 : before + 1,
+                  lastBreak == std::string::npos ? m_text.size() : lastBreak + 1, paragraph);
     }
     mergeEqualRuns();
 }
@@ -127,18 +123,25 @@ void StyledText::applyFormat(const TextFormat& format, std::size_t begin, std::s
 void StyledText::unifyParagraphs() {
     if (m_runs.empty())
         return;
+    // One pass over paragraphs and runs together: each paragraph's runs take the paragraph
+    // fields of its first character.
+    std::vector<Run> unified;
+    unified.reserve(m_runs.size());
+    std::size_t first = 0; // the run holding the paragraph's first byte
     for (const auto& p : paragraphs()) {
         if (p.begin >= m_text.size())
             continue;
-        const TextFormat paragraph = formatAtByte(p.begin).paragraphPart();
+        while (first + 1 < m_runs.size() && m_runs[first + 1].begin <= p.begin)
+            ++first;
+        const TextFormat paragraph = m_runs[first].format.paragraphPart();
         const std::size_t withBreak = std::min(p.end + 1, m_text.size());
-        splitAt(p.begin);
-        splitAt(withBreak);
-        for (auto& run : m_runs) {
-            if (run.begin >= p.begin && run.begin < withBreak)
-                run.format.mergeFrom(paragraph);
+        for (std::size_t i = first; i < m_runs.size() && m_runs[i].begin < withBreak; ++i) {
+            Run piece{std::max(m_runs[i].begin, p.begin), m_runs[i].format};
+            piece.format.mergeFrom(paragraph);
+            unified.push_back(std::move(piece));
         }
     }
+    m_runs = std::move(unified);
     mergeEqualRuns();
 }
 

@@ -59,6 +59,8 @@ private:
     std::size_t runIndexAtByte(std::size_t byte) const;
     /// Splits the run that contains `byte` so that a run begins there.
     void splitAt(std::size_t byte);
+    /// Merges `part` into the formats of the bytes [from, to).
+    void mergeInto(std::size_t from, std::size_t to, const TextFormat& part);
     void mergeEqualRuns();
     void indexCharacters(std::size_t fromByte);
 

@@ -46,6 +46,20 @@ void addCharacterAttributes(PangoAttrList* list, const TextFormat& f, std::size_
         insert(list, pango_attr_letter_spacing_new(pangoUnits(spacing)), start, end);
 }
 
+/// Words up to this many bytes that do not fit a line are broken between characters.
+constexpr std::size_t kLongestBrokenWord = 1000;
+
+/// The most bytes in [begin, end) without a space or a line break.
+std::size_t longestWord(const std::string& text, std::size_t begin, std::size_t end) {
+    std::size_t longest = 0, current = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        current = c == ' ' || c == '\t' || c == '\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
 } // namespace
 
 void TextLayout::GObjectUnref::operator()(void* object) const {
@@ -62,7 +76,14 @@ TextLayout::TextLayout(const StyledText& text, double boxWidth, WrapMode wrap) {
                                         text.formatAtByte(paragraphs[first].begin).paragraphPart());
         if (!endOfGroup)
             continue;
-        addBlock(text, paragraphs[first].begin, paragraphs[i - 1].end, boxWidth, wrap, top);
+        // Paragraphs of a group go together into blocks of at most kBlockBytes.
+        std::size_t from = first;
+        for (std::size_t j = first + 1; j <= i; ++j) {
+            if (j == i || paragraphs[j].end - paragraphs[from].begin > kBlockBytes) {
+                addParagraphs(text, paragraphs[from].begin, paragraphs[j - 1].end, boxWidth, wrap, top);
+                from = j;
+            }
+        }
         first = i;
     }
     for (std::size_t i = 0; i < m_lines.size(); ++i)
@@ -77,8 +98,25 @@ TextLayout::TextLayout(const StyledText& text, double boxWidth, WrapMode wrap) {
 
 TextLayout::~TextLayout() = default;
 
+void TextLayout::addParagraphs(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth,
+                               WrapMode wrap, double& top) {
+    const std::string& all = text.text();
+    bool continued = false;
+    while (end - begin > kBlockBytes && all.find('\n', begin) >= end) {
+        // One paragraph too long for a block: a piece ends after a space, else between characters.
+        std::size_t cut = all.rfind(' ', begin + kBlockBytes - 1);
+        cut = cut == std::string::npos || cut < begin + kBlockBytes / 2 ? begin + kBlockBytes : cut + 1;
+        while ((static_cast<unsigned char>(all[cut]) & 0xC0) == 0x80)
+            --cut;
+        addBlock(text, begin, cut, boxWidth, wrap, continued, top);
+        begin = cut;
+        continued = true;
+    }
+    addBlock(text, begin, end, boxWidth, wrap, continued, top);
+}
+
 void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth,
-                          WrapMode wrap, double& top) {
+                          WrapMode wrap, bool continued, double& top) {
     const TextFormat& head = text.formatAtByte(begin);
     const double leftMargin = clamped(head.leftMargin, 0, 10000);
     const double rightMargin = clamped(head.rightMargin, 0, 10000);
@@ -99,23 +137,34 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
     pango_font_description_free(description);
 
     PangoAttrList* attributes = pango_attr_list_new();
-    for (std::size_t r = 0; r < text.runs().size(); ++r) {
-        const auto& run = text.runs()[r];
-        const std::size_t runEnd = r + 1 < text.runs().size() ? text.runs()[r + 1].begin : text.text().size();
-        const std::size_t from = std::max(run.begin, begin), to = std::min(runEnd, end);
+    const auto& runs = text.runs();
+    // Only the runs of this block: from the one holding its first byte.
+    auto r = std::size_t(
+        std::upper_bound(runs.begin(), runs.end(), begin,
+                         [](std::size_t b, const StyledText::Run& run) { return b < run.begin; }) -
+        runs.begin());
+    for (r = r == 0 ? 0 : r - 1; r < runs.size() && runs[r].begin < end; ++r) {
+        const std::size_t runEnd = r + 1 < runs.size() ? runs[r + 1].begin : text.text().size();
+        const std::size_t from = std::max(runs[r].begin, begin), to = std::min(runEnd, end);
         if (from < to)
-            addCharacterAttributes(attributes, run.format, from - begin, to - begin);
+            addCharacterAttributes(attributes, runs[r].format, from - begin, to - begin);
     }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
 
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     pango_layout_set_spacing(layout, pangoUnits(leading));
-    pango_layout_set_indent(layout, pangoUnits(indent));
+    // Every line of a piece that goes on a paragraph is one of its later lines.
+    pango_layout_set_indent(layout, pangoUnits(continued ? 0 : indent));
     if (wrap == WrapMode::Word) {
-        const double available = boxWidth - 2 * kGutter - leftMargin - rightMargin - bulletRoom;
+        const double hanging = continued ? std::max(-indent, 0.0) : 0;
+        const double available = boxWidth - 2 * kGutter - leftMargin - rightMargin - bulletRoom - hanging;
         pango_layout_set_width(layout, pangoUnits(std::clamp(available, 1.0, 1.0e6)));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // Pango's time to break a word that is wider than the line grows with the square of its
+        // length: a block with a "word" no text has runs it past the edge instead.
+        pango_layout_set_wrap(layout, longestWord(text.text(), begin, end) > kLongestBrokenWord
+                                          ? PANGO_WRAP_WORD
+                                          : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_justify(layout, align == TextAlign::Justify);
     }
 
@@ -144,7 +193,7 @@ void TextLayout::addBlock(const StyledText& text, std::size_t begin, std::size_t
         out.width = pixels(own.width);
         out.leftEdge = leftMargin + bulletRoom;
         out.rightEdge = rightMargin;
-        const bool paragraphStart = pango_layout_line_is_paragraph_start(line);
+        const bool paragraphStart = pango_layout_line_is_paragraph_start(line) && !continued;
         out.indent = paragraphStart ? std::max(indent, 0.0) : std::max(-indent, 0.0);
         out.align = align;
         out.bullet = bullet && paragraphStart;

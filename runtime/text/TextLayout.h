@@ -32,9 +32,11 @@ struct LayoutLine {
 
 /// The Pango layout of a styled text at a box width: blocks of paragraphs that share their
 /// paragraph format, one PangoLayout each (one for a field in the usual case), and the flat list
-/// of lines. Built once; the owner rebuilds it when the text, a format or (for wrapped text) the
-/// width changes. Alignment is applied when the lines are placed, so a box that only grows or
-/// shrinks without wrapping needs no new layout.
+/// of lines. Pango's time for one layout grows with its length times its lines, so a block holds
+/// at most `kBlockBytes`: paragraphs go on into a next block, and a longer paragraph goes on in
+/// pieces (a line ends where a piece does). Built once; the owner rebuilds it when the text, a format or (for
+/// wrapped text) the width changes. Alignment is applied when the lines are placed, so a box that only grows
+/// or shrinks without wrapping needs no new layout.
 class TextLayout {
 public:
     /// Lays out `text` for a box `boxWidth` wide (gutters included).
@@ -59,6 +61,7 @@ public:
 
     /// The gutter Flash-style fields keep on each side of the text.
     static constexpr double kGutter = 2;
+    static constexpr std::size_t kBlockBytes = 8 * 1024;
 
 private:
     struct GObjectUnref {
@@ -71,8 +74,12 @@ private:
         double bulletX = 0;
     };
 
+    /// Lays out whole paragraphs, in pieces of `kBlockBytes` where one is longer.
+    void addParagraphs(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth,
+                       WrapMode wrap, double& top);
+    /// One PangoLayout of [begin, end); `continued` when it goes on a paragraph begun before it.
     void addBlock(const StyledText& text, std::size_t begin, std::size_t end, double boxWidth, WrapMode wrap,
-                  double& top);
+                  bool continued, double& top);
 
     std::vector<Block> m_blocks;
     std::vector<LayoutLine> m_lines;

@@ -1,5 +1,7 @@
 #include "services/savedialog/PictureWriter.h"
 
+#include "runtime/io/StaleFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +50,11 @@ int syncDirectory(const fs::path& directory) {
     return error;
 }
 
+/// The start of the names of the temporary files a picture called `name` is written in.
+std::string temporaryPrefix(std::string_view name) {
+    return "." + std::string(name) + ".part-";
+}
+
 /// A new hidden temporary file in `directory` holding `bytes`, synced and closed.
 struct Temporary {
     fs::path path;
@@ -57,8 +64,8 @@ struct Temporary {
 Temporary writeTemporary(const fs::path& directory, std::string_view name,
                          std::span<const std::uint8_t> bytes) {
     Temporary temporary;
-    temporary.path = directory / ("." + std::string(name) + ".part-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(++g_sequence));
+    temporary.path =
+        directory / (temporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(++g_sequence));
     const int fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         temporary.error = failure("create a file in", directory, errno);
@@ -153,6 +160,8 @@ WriteOutcome PictureWriter::replace(const fs::path& path, std::span<const std::u
         ::unlink(temporary.path.c_str());
         return failure("name the file", path, error);
     }
+    // Saves that a crash cut short left their temporary files here; the sync below covers them.
+    io::StaleFiles::remove(directory, temporaryPrefix(path.filename().string()));
     if (const int error = syncDirectory(directory); error != 0)
         return failure("sync", directory, error);
     return {path, {}};
@@ -173,6 +182,7 @@ WriteOutcome PictureWriter::addUnique(const fs::path& directory, std::string_vie
         int error = 0;
         switch (renameWithoutReplacing(temporary.path, target, error)) {
         case Claim::Done:
+            io::StaleFiles::remove(directory, temporaryPrefix(name));
             if (const int syncError = syncDirectory(directory); syncError != 0)
                 return failure("sync", directory, syncError);
             return {target, {}};

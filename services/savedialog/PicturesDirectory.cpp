@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -36,10 +37,17 @@ std::optional<fs::path> picturesFromUserDirs(const fs::path& file, const fs::pat
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
+    // Only the lines within the first bytes count: read no more than those, whatever the file holds.
+    std::string text(kMaxUserDirsBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() == kMaxUserDirsBytes && in.peek() != std::char_traits<char>::eof()) {
+        const auto lastEnd = text.rfind('\n'); // a line cut at the limit is not read
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
-    std::string line;
-    std::size_t read = 0;
-    while (std::getline(in, line) && (read += line.size() + 1) <= kMaxUserDirsBytes) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
         std::string_view rest = line;
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
             rest.remove_prefix(1);

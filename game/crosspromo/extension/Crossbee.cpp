@@ -137,7 +137,13 @@ void Crossbee::__onStatus(rt::StatusEvent& event) {
     }
     if (event.code() != PackageManagerEvent::PACKAGE_REMOVED)
         return;
-    const nlohmann::json content = nlohmann::json::parse(event.level(), nullptr, /*allow_exceptions=*/false);
+    nlohmann::json content;
+    try {
+        content = nlohmann::json::parse(event.level(), nullptr, /*allow_exceptions=*/false);
+    } catch (const std::exception&) {
+        // Without exceptions the reader still runs out of memory by throwing.
+        content = nlohmann::json::value_t::discarded;
+    }
     if (content.is_discarded()) {
         rt::Log::write("[Crossbee] ignored a package notice whose content is not JSON");
         return;

@@ -1,8 +1,12 @@
 #include "runtime/platform/headless/Script.h"
 
+#include "runtime/io/Files.h"
+#include "runtime/io/LogText.h"
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace rt::headless {
@@ -95,6 +99,14 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
         optionalFrames(d.frames);
         return done(d);
     }
+    if (verb == "wheel") {
+        Wheel c;
+        if (w.size() != 2 || !number(w[1], c.lines) || c.lines == 0) {
+            why = "wheel needs a whole number of lines other than 0 (positive: up)";
+            return std::nullopt;
+        }
+        return Command{c};
+    }
     if (verb == "key") {
         if (w.size() != 2) {
             why = "key needs one of back, menu, search, other";
@@ -116,6 +128,8 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
         }
         return Command{c};
     }
+    if (verb == "settle" && w.size() == 1)
+        return Command{Settle{}};
     if (verb == "deactivate" && w.size() == 1)
         return Command{Deactivate{}};
     if (verb == "activate" && w.size() == 1)
@@ -139,86 +153,127 @@ std::string ScriptLine::where() const {
 
 namespace {
 
-/// Reads the text of one script into `script`; `file` is where it came from ("" for the top),
-/// `reading` the files being read around it, which it may not include again.
-bool read(const std::string& text, const std::filesystem::path& folder, const std::string& file,
-          std::vector<std::filesystem::path>& reading, Script& script, std::string& error) {
-    std::istringstream in(text);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        std::string content = line.substr(0, line.find('#'));
-        const auto w = words(content);
-        if (w.empty())
-            continue;
-        const std::string at = "line " + std::to_string(number) + ": ";
-        if (w[0] == "include") {
-            if (w.size() != 2) {
-                error = at + "include needs one file name: " + line;
-                return false;
-            }
-            const auto path = (folder / w[1]).lexically_normal();
-            const auto identity = std::filesystem::weakly_canonical(path);
-            if (std::find(reading.begin(), reading.end(), identity) != reading.end()) {
-                error = at + "\"" + path.string() + "\" includes itself";
-                return false;
-            }
-            std::ifstream included(path, std::ios::binary);
-            if (!included) {
-                error = at + "cannot open script \"" + path.string() + "\"";
-                return false;
-            }
-            std::ostringstream body;
-            body << included.rdbuf();
-            reading.push_back(identity);
-            std::string inner;
-            if (!read(body.str(), path.parent_path(), path.string(), reading, script, inner)) {
-                error = at + path.string() + ": " + inner;
-                return false;
-            }
-            reading.pop_back();
-            continue;
-        }
-        std::string why;
-        auto command = parseCommand(w, why);
-        if (!command) {
-            error = at + why + ": " + line;
-            return false;
-        }
-        script.lines.push_back({number, line, std::move(*command), file});
-    }
-    return true;
+/// What a script may come to with everything it includes: far beyond any real play-through (the
+/// whole game is under two thousand commands in ten files), short of what a fan of files, each
+/// including the next many times, could make of memory or time.
+constexpr std::size_t kMaxCommands = 100'000;
+constexpr int kMaxIncludes = 1'000;
+
+/// The one name of a file, however it is reached (through "..", links); its own name when that
+/// cannot be worked out.
+std::filesystem::path identityOf(const std::filesystem::path& path) {
+    std::error_code error;
+    auto identity = std::filesystem::weakly_canonical(path, error);
+    return error ? path : identity;
 }
 
-std::optional<Script> parseFrom(const std::string& text, const std::filesystem::path& folder,
-                                std::vector<std::filesystem::path> reading, std::string& error) {
+/// Reads a script and the scripts it includes into one list of commands.
+class Reader {
+public:
     Script script;
-    if (!read(text, folder, "", reading, script, error))
-        return std::nullopt;
-    return script;
-}
+
+    /// Starts with the file the script itself was read from, if any; it may not be included.
+    explicit Reader(std::optional<std::filesystem::path> top) {
+        if (top)
+            m_reading.push_back(identityOf(*top));
+    }
+
+    /// Reads the text of one script. `folder` is where its includes are named from (none: it was
+    /// not read from a file, and may include nothing); `file` is where it came from ("" for the top).
+    bool read(const std::string& text, const std::optional<std::filesystem::path>& folder,
+              const std::string& file, std::string& error) {
+        std::istringstream in(text);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            std::string content = line.substr(0, line.find('#'));
+            const auto w = words(content);
+            if (w.empty())
+                continue;
+            const std::string at = "line " + std::to_string(number) + ": ";
+            if (w[0] == "include") {
+                if (!include(w, line, folder, error)) {
+                    error = at + error;
+                    return false;
+                }
+                continue;
+            }
+            std::string why;
+            auto command = parseCommand(w, why);
+            if (!command) {
+                error = at + io::printableForLog(why, 200) + ": " + io::printableForLog(line, 200);
+                return false;
+            }
+            if (script.lines.size() == kMaxCommands) {
+                error =
+                    at + "more than " + std::to_string(kMaxCommands) + " commands with everything included";
+                return false;
+            }
+            script.lines.push_back({number, line, std::move(*command), file});
+        }
+        return true;
+    }
+
+private:
+    bool include(const std::vector<std::string>& w, const std::string& line,
+                 const std::optional<std::filesystem::path>& folder, std::string& error) {
+        if (w.size() != 2 || !folder) {
+            error = std::string(folder ? "include needs one file name"
+                                       : "only a script read from a file may include") +
+                    ": " + io::printableForLog(line, 200);
+            return false;
+        }
+        if (++m_includes > kMaxIncludes) {
+            error = "more than " + std::to_string(kMaxIncludes) + " includes";
+            return false;
+        }
+        const auto path = (*folder / w[1]).lexically_normal();
+        const std::string shown = io::printableForLog(path.string(), 200);
+        const auto identity = identityOf(path);
+        if (std::find(m_reading.begin(), m_reading.end(), identity) != m_reading.end()) {
+            error = "\"" + shown + "\" includes itself";
+            return false;
+        }
+        const io::TextRead included = io::Files::readText(path, Script::kMaxFileBytes, "a script");
+        if (!included.text) {
+            error = io::printableForLog(included.error, 400);
+            return false;
+        }
+        m_reading.push_back(identity);
+        std::string inner;
+        if (!read(*included.text, path.parent_path(), path.string(), inner)) {
+            error = shown + ": " + inner;
+            return false;
+        }
+        m_reading.pop_back();
+        return true;
+    }
+
+    std::vector<std::filesystem::path> m_reading; ///< the files being read, outermost first
+    int m_includes = 0;
+};
 
 } // namespace
 
-std::optional<Script> Script::parse(const std::string& text, std::string& error,
-                                    const std::filesystem::path& folder) {
-    return parseFrom(text, folder, {}, error);
+std::optional<Script> Script::parse(const std::string& text, std::string& error) {
+    Reader reader(std::nullopt);
+    if (!reader.read(text, std::nullopt, "", error))
+        return std::nullopt;
+    return std::move(reader.script);
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open script \"" + path + "\"";
+    const io::TextRead file = io::Files::readText(path, kMaxFileBytes, "a script");
+    if (!file.text) {
+        error = file.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::filesystem::path where(path);
-    auto script =
-        parseFrom(text.str(), where.parent_path(), {std::filesystem::weakly_canonical(where)}, error);
-    if (!script)
+    Reader reader{std::filesystem::path(path)};
+    if (!reader.read(*file.text, std::filesystem::path(path).parent_path(), "", error)) {
         error = path + ": " + error;
-    return script;
+        return std::nullopt;
+    }
+    return std::move(reader.script);
 }
 
 } // namespace rt::headless

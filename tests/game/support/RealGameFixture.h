@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/GameClasses.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
@@ -61,6 +62,7 @@ protected:
         stage().addChild(root);
     }
     void TearDown() override {
+        crosspromo::CrossBee::forget(); // the root started the cross-promotion client
         rt::FileSaver::install(nullptr);
         // The sticker container outlives each test's game; a game left on the finale leaves it
         // deaf to presses, which the next game's decoration screen would inherit.

@@ -85,7 +85,7 @@ TEST(SymbolFileTest, MistakesNameTheLine) {
          "x.sym:5: unknown key property \"wobble\""},
         {"symbol s\nframes 4\nlayer l\nspan 1-4 a\nkey 1 tween=bouncy\n", "x.sym:5: unknown ease \"bouncy\""},
         {"symbol s\nlayer m masks nobody\n", "x.sym:2: no layer \"nobody\" to mask"},
-        {"symbol s\nlayer l\nspan 1 a frame=0\n", "x.sym:3: \"frame=N\" with N from 1"},
+        {"symbol s\nlayer l\nspan 1 a frame=0\n", "x.sym:3: \"frame=N\" with N from 1 to 10000"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -40,9 +40,10 @@ TEST(SvgSyntaxTest, TransformsComposeLeftToRight) {
 }
 
 TEST(SvgSyntaxTest, PathDataBecomesAbsoluteCommands) {
-    const auto path =
+    const auto data =
         parsePathData("m10 10 h20 v10 l-5 5 q5 5 10 0 t10 0 c1 1 2 2 3 3 s4 4 5 5 a10 10 0 0 1 20 0 z");
-    ASSERT_TRUE(path);
+    ASSERT_TRUE(data.ok()) << data.error;
+    const auto* path = &data.commands;
     using Op = PathCommand::Op;
     EXPECT_EQ(path->front().op, Op::MoveTo);
     EXPECT_EQ((*path)[1].p1, Point(30, 10));
@@ -53,8 +54,29 @@ TEST(SvgSyntaxTest, PathDataBecomesAbsoluteCommands) {
     const PathCommand& arcEnd = (*path)[path->size() - 2];
     EXPECT_EQ(arcEnd.op, Op::CubicTo);
     EXPECT_NEAR(arcEnd.p3.x, 73, 1e-9) << "the arc ends where it was told to";
-    EXPECT_FALSE(parsePathData("M 10"));
-    EXPECT_FALSE(parsePathData("10 10"));
+}
+
+TEST(SvgSyntaxTest, AnErrorEndsThePathAtTheLastWholeCommand) {
+    struct Case {
+        const char* data;
+        std::size_t kept;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"M 10", 0, "an incomplete 'M' command at character 1"},
+        {"10 10", 0, "must start with a command"},
+        {"M0 0 L10 10 L 5", 2, "incomplete 'L' command at character 13"},
+        {"M0 0 z-", 2, "a number after a close command at character 7"},
+        {"M0 0 Q1 1", 1, "incomplete 'Q'"},
+        {"M0 0 X 1 1", 1, "unknown command 'X'"},
+        {"M1e308 0 l1e308 0", 1, "out of range"},
+        {"M-1e308 0 A1 1 0 0 1 1e308 0", 1, "out of range"},
+    };
+    for (const Case& c : cases) {
+        const PathData data = parsePathData(c.data);
+        EXPECT_EQ(data.commands.size(), c.kept) << c.data;
+        EXPECT_NE(data.error.find(c.error), std::string::npos) << c.data << ": " << data.error;
+    }
 }
 
 TEST(SvgLoaderTest, ShapesAreDrawnWhereTheFileSays) {

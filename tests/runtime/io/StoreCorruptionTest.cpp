@@ -142,12 +142,8 @@ TEST_F(StoreCorruptionTest, AFileThatCannotBeReadIsKeptAsideToo) {
 }
 
 TEST_F(StoreCorruptionTest, LeftoverTemporariesOfDeadWritersAreSweptAndOthersKept) {
-    const pid_t dead = ::fork();
-    if (dead == 0) {
-        ::_exit(0);
-    }
+    const pid_t dead = test::endedProcessId();
     ASSERT_GT(dead, 0);
-    ::waitpid(dead, nullptr, 0);
     const std::string deadName = "sudsworth.json.tmp-" + std::to_string(dead) + "-4";
     const std::string liveName = "sudsworth.json.tmp-" + std::to_string(::getpid()) + "-9";
     const std::string lookalike = "notes.tmp-12x-3";

@@ -3,7 +3,9 @@
 #include "LogCapture.h"
 #include "TestDirectory.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace rt::io {
 namespace {
@@ -72,6 +74,26 @@ TEST(StringFileTest, ATextTooLongForARecordLeavesTheOldFile) {
     const auto read = StringFile::read(path);
     EXPECT_EQ(read.status, StringFileStatus::Ok);
     EXPECT_EQ(read.text, std::string(65535, 'h'));
+}
+
+TEST(StringFileTest, AWriteSweepsTheTemporariesKilledWritersLeftBesideItsFile) {
+    TestDirectory root;
+    const auto path = root / "crossbeeinstalledList/installedGames.str";
+    const pid_t dead = test::endedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string leftover = "installedGames.str.tmp-" + std::to_string(dead) + "-3";
+    const std::string inFlight = "installedGames.str.tmp-" + std::to_string(::getpid()) + "-999";
+    const std::string otherFile = "support.tss.tmp-" + std::to_string(dead) + "-1";
+    const std::string lookalike = "installedGames.str.tmp-copy";
+    for (const auto& name : {leftover, inFlight, otherFile, lookalike})
+        test::plantFile(root / "crossbeeinstalledList" / name, "partial");
+
+    ASSERT_TRUE(StringFile::write(path, "abc,def"));
+    EXPECT_FALSE(std::filesystem::exists(root / "crossbeeinstalledList" / leftover));
+    for (const auto& kept : {inFlight, otherFile, lookalike})
+        EXPECT_TRUE(std::filesystem::exists(root / "crossbeeinstalledList" / kept))
+            << kept << " is not ours to delete";
+    EXPECT_EQ(StringFile::read(path).text, "abc,def");
 }
 
 } // namespace

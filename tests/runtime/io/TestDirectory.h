@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -47,6 +48,16 @@ inline void plantFile(const std::filesystem::path& path, std::string_view bytes)
 inline std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The id of a process that has ended (a child that exited at once): a writer killed mid-write.
+inline pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 inline std::string_view asText(const Bytes& bytes) {

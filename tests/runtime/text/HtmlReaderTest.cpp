@@ -263,6 +263,14 @@ TEST(HtmlReader, BadAttributeValuesAreLoggedAndIgnored) {
     EXPECT_TRUE(log.contains("ignored align='up' on <p>"));
 }
 
+TEST(HtmlReader, ALongBadValueIsQuotedShort) {
+    test::LogCapture log;
+    htmlField("<font color='" + std::string(100000, 'z') + "'>t</font>");
+    ASSERT_TRUE(log.contains("ignored color='zzz"));
+    for (const auto& line : log.lines())
+        EXPECT_LE(line.size(), 250u);
+}
+
 struct UnreadableCase {
     const char* name;
     std::string html;
@@ -291,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HtmlUnreadableTest,
     ::testing::Values(UnreadableCase{"NotUtf8", "<b>caf\xe9</b>", "not UTF-8"},
                       UnreadableCase{"NulByte", std::string("<b>a\0b</b>", 10), "not UTF-8"},
-                      UnreadableCase{"TooDeep", deeplyNested(), "nest 10000 deep"},
+                      UnreadableCase{"TooDeep", deeplyNested(), "nest more than 400 deep"},
                       UnreadableCase{"TooLong", "<b>" + std::string(text::kMaxHtmlBytes, 'a'),
                                      "bytes is more than"}),
     [](const auto& info) { return std::string(info.param.name); });

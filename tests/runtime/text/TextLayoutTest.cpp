@@ -131,13 +131,20 @@ TEST(TextLayout, LinesStackWithLeadingAndBlocksOfDifferentParagraphFormats) {
     EXPECT_NEAR(field->textWidth(), std::max(lines[1].width + 40, lines[2].width), 0.01);
 }
 
-TEST(TextLayout, IndentMovesAndShortensTheFirstLineOfEachParagraph) {
-    auto field = fieldWith("wash the car and dry the car\nthen paint it");
+/// A word-wrapped field `boxWidth` wide whose paragraphs start `indent` in.
+std::shared_ptr<TextField> indentedField(std::string_view text, double boxWidth, double indent,
+                                         double size = 20) {
+    auto field = fieldWith(text, "_sans", size);
     field->setWordWrap(true);
-    field->setBoxSize(150, 300);
-    TextFormat indent;
-    indent.indent = 25;
-    field->setTextFormat(indent);
+    field->setBoxSize(boxWidth, 300);
+    TextFormat format;
+    format.indent = indent;
+    field->setTextFormat(format);
+    return field;
+}
+
+TEST(TextLayout, IndentMovesAndShortensTheFirstLineOfEachParagraph) {
+    auto field = indentedField("wash the car and dry the car\nthen paint it", 150, 25);
     const auto& layout = field->layout();
     const auto& lines = layout.lines();
     ASSERT_GE(lines.size(), 3u);
@@ -159,6 +166,30 @@ TEST(TextLayout, JustifiedLinesFillTheWidthExceptTheLast) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         EXPECT_NEAR(lines[i].width, 146, 0.5) << "line " << i;
     EXPECT_LT(lines.back().width, 140);
+}
+
+TEST(TextLayout, LongTextIsLaidOutInBlocksThatReadAsItsParagraphs) {
+    // Paragraphs of one format fill blocks of kBlockBytes; one longer paragraph goes on in pieces,
+    // whose lines all count as its later lines.
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += i % 300 == 299 ? "w\n" : "wash ";
+    text += std::string(3 * text::TextLayout::kBlockBytes, 'x'); // no space for a clean cut
+    auto field = indentedField(text, 300, 20, 12);
+    const auto& layout = field->layout();
+    const auto& lines = layout.lines();
+    ASSERT_GT(lines.size(), 20u);
+    std::size_t paragraphStarts = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool starts = i == 0 || field->text()[lines[i].begin - 1] == '\n';
+        EXPECT_NEAR(layout.lineLeft(lines[i], 300), starts ? 20 : 0, 0.01) << "line " << i;
+        paragraphStarts += starts;
+        if (i + 1 < lines.size()) {
+            EXPECT_EQ(lines[i].end, lines[i + 1].begin) << "the lines cover the text";
+        }
+    }
+    EXPECT_EQ(paragraphStarts, 2000u / 300 + 1);
+    EXPECT_EQ(lines.back().end, field->text().size());
 }
 
 } // namespace

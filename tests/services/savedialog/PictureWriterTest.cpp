@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace rt::services {
 namespace {
@@ -63,6 +64,24 @@ TEST(PictureWriter, ReplaceLeavesNoTemporaryAndNeedsAnExistingFolder) {
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error.find((dir / "gone").string()), std::string::npos) << missing.error;
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
+TEST(PictureWriter, ASaveSweepsWhatKilledSavesOfThatNameLeft) {
+    TestDirectory dir;
+    const pid_t dead = io::test::endedProcessId();
+    ASSERT_GT(dead, 0);
+    const std::string leftover = ".traceImg.jpg.part-" + std::to_string(dead) + "-1";
+    const std::string inFlight = ".traceImg.jpg.part-" + std::to_string(::getpid()) + "-77";
+    const std::string otherName = ".holiday.jpg.part-" + std::to_string(dead) + "-1";
+    for (const auto& name : {leftover, inFlight, otherName, std::string("traceImg.jpg")})
+        plantFile(dir / name, "theirs");
+
+    const auto saved = PictureWriter::addUnique(dir.path(), "traceImg.jpg", bytesOf("new"));
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    EXPECT_EQ(*saved.path, dir / "traceImg-2.jpg");
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{otherName, inFlight, "traceImg-2.jpg", "traceImg.jpg"}));
+    EXPECT_EQ(fileText(dir / "traceImg.jpg"), "theirs");
 }
 
 } // namespace

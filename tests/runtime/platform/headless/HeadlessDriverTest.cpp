@@ -22,13 +22,15 @@ TEST(ScriptTest, EveryCommandParses) {
                                       "move 300 200 12\n"
                                       "up 300 200\n"
                                       "drag pet.car 900 500 20\n"
+                                      "wheel -3\n"
+                                      "settle\n"
                                       "key back\n"
                                       "deactivate\n"
                                       "activate\n"
                                       "screenshot title.png\n",
                                       error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 11u);
+    ASSERT_EQ(script->lines.size(), 13u);
     EXPECT_EQ(std::get<WaitFrames>(script->lines[0].command).count, 48);
     EXPECT_EQ(*std::get<Click>(script->lines[2].command).at.path, "stepMC.btnPlay");
     EXPECT_EQ(std::get<Move>(script->lines[4].command).frames, 12);
@@ -42,14 +44,17 @@ TEST(ScriptTest, EveryCommandParses) {
     ASSERT_TRUE(toObject) << error2;
     EXPECT_EQ(*std::get<Drag>(toObject->lines[0].command).to.path, "stepMC.weizhi");
     EXPECT_EQ(std::get<Drag>(toObject->lines[0].command).frames, 10);
-    EXPECT_EQ(std::get<PressKey>(script->lines[7].command).key, Key::Back);
-    EXPECT_EQ(script->lines[10].number, 12);
+    EXPECT_EQ(std::get<Wheel>(script->lines[7].command).lines, -3);
+    EXPECT_TRUE(std::holds_alternative<Settle>(script->lines[8].command));
+    EXPECT_EQ(std::get<PressKey>(script->lines[9].command).key, Key::Back);
+    EXPECT_EQ(script->lines[12].number, 14);
 }
 
 TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
     const char* bad[] = {
         "frames",       "frames many", "click 10",     "key home", "jump 1 2", "screenshot ../x.png",
-        "move 1 2 3 4", "drag pet 1",  "drag 5 6 7 8", "drag pet"};
+        "move 1 2 3 4", "drag pet 1",  "drag 5 6 7 8", "drag pet", "wheel",    "wheel 0",
+        "wheel up"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(Script::parse(std::string("frames 1\n") + line + "\n", error)) << line;
@@ -86,9 +91,9 @@ TEST_F(IncludeTest, AnIncludedScriptPlaysInItsPlaceNamedFromTheFolderOfTheScript
         << "one file included twice, not round a circle";
     EXPECT_EQ(script->lines[4].number, 3);
 
-    const auto fromText = Script::parse("include dry.txt\n", error, dir / "parts");
-    ASSERT_TRUE(fromText) << error;
-    EXPECT_THAT(texts(*fromText), ElementsAre("up 3 4"));
+    EXPECT_FALSE(Script::parse("frames 1\ninclude parts/dry.txt\n", error))
+        << "text not read from a file has no folder to name an include from";
+    EXPECT_THAT(error, HasSubstr("line 2: only a script read from a file may include"));
 }
 
 TEST_F(IncludeTest, ABadIncludeIsAnErrorNamingEveryLineOnTheWayToIt) {
@@ -101,7 +106,7 @@ TEST_F(IncludeTest, ABadIncludeIsAnErrorNamingEveryLineOnTheWayToIt) {
     const std::string top = (dir / "top.txt").string();
     const Case cases[] = {
         {"frames 1\ninclude nowhere.txt\n", "",
-         "top.txt: line 2: cannot open script \"" + (dir / "nowhere.txt").string()},
+         "top.txt: line 2: " + (dir / "nowhere.txt").string() + ": cannot be read"},
         {"include part.txt\n", "frames 1\njump 2\n",
          top + ": line 1: " + part + ": line 2: unknown command \"jump\""},
         {"include\n", "", "line 1: include needs one file name"},
@@ -117,6 +122,25 @@ TEST_F(IncludeTest, ABadIncludeIsAnErrorNamingEveryLineOnTheWayToIt) {
         EXPECT_FALSE(load("top.txt"));
         EXPECT_THAT(error, HasSubstr(c.expected));
     }
+}
+
+TEST_F(IncludeTest, AFanOfIncludesStopsAtAThousandIncludesOrAHundredThousandCommands) {
+    // Each file plays the next twice: 2^17 reads of the empty last one, or 2^17 commands of it.
+    for (int i = 0; i < 17; ++i)
+        write("f" + std::to_string(i) + ".txt",
+              "include f" + std::to_string(i + 1) + ".txt\ninclude f" + std::to_string(i + 1) + ".txt\n");
+    write("f17.txt", "# nothing\n");
+    EXPECT_FALSE(load("f0.txt"));
+    EXPECT_THAT(error, HasSubstr("more than 1000 includes"));
+
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "frames 1\n";
+    write("f10.txt", thousand + thousand);
+    write("f0.txt", "include f10.txt\n");
+    EXPECT_TRUE(load("f0.txt")) << error;
+    EXPECT_FALSE(load("f3.txt")) << "2^7 times 2000 commands, in 254 includes";
+    EXPECT_THAT(error, HasSubstr("more than 100000 commands with everything included"));
 }
 
 class HeadlessDriverTest : public RuntimeTest {
@@ -162,9 +186,10 @@ TEST_F(HeadlessDriverTest, APathToNothingStopsTheRunNamingPathAndFrame) {
     EXPECT_EQ(runtime.frameCount(), 2u);
 
     io::test::TestDirectory dir;
+    io::test::plantFile(dir / "top.txt", "include part.txt\n");
     io::test::plantFile(dir / "part.txt", "frames 1\nclick panel.gone\n");
     std::string error;
-    const auto script = Script::parse("include part.txt\n", error, dir.path());
+    const auto script = Script::load((dir / "top.txt").string(), error);
     ASSERT_TRUE(script) << error;
     EXPECT_EQ(HeadlessDriver(runtime).run(*script), 1);
     EXPECT_TRUE(log.contains("Error at script line 2 of " + (dir / "part.txt").string() + ", frame 3"))
@@ -207,6 +232,17 @@ TEST_F(HeadlessDriverTest, APathStandsForTheCentreOfTheObjectsDrawnBoundsWhereve
     EXPECT_EQ(run("drag panel.button panel.nowhere 2\n"), 1) << "a destination that resolves to nothing";
     EXPECT_TRUE(log.contains("path \"panel.nowhere\" resolves to nothing"));
     EXPECT_EQ(downs.size(), 2u) << "nothing is pressed when the destination is missing";
+}
+
+TEST_F(HeadlessDriverTest, TheWheelTurnsOverWhatIsUnderThePointerAndBubbles) {
+    std::vector<std::string> turns;
+    root->addEventListener(MouseEvent::MOUSE_WHEEL, [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        turns.push_back(e.target() == button.get() ? "button " + std::to_string(m.delta())
+                                                   : "elsewhere " + std::to_string(m.delta()));
+    });
+    EXPECT_EQ(run("move 150 150\nwheel 2\nmove 20 20\nwheel -1\n"), 0);
+    EXPECT_THAT(turns, ElementsAre("button 2")) << "off the root the stage hears it, the root does not";
 }
 
 TEST_F(HeadlessDriverTest, TheFrameLimitAndTheBackKeyEndTheRun) {
