@@ -95,6 +95,8 @@ const std::vector<HostileCase>& hostileCases() {
         {"notice",
          "number-too-large.json",
          {"ignored a package notice whose content is not JSON", "an error"}},
+        // Found by fuzz_html: gumbo's fragment mode stopped the process on an assertion.
+        {"html", "body-end-after-select-in-foreign-head.html", {"shown: 1 lines"}},
         // HTML whose real nesting a count of tags missed, or that costs the parser too much.
         {"html",
          "stray-end-tags",

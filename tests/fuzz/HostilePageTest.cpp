@@ -62,8 +62,8 @@ std::string load(const std::string& url) {
 std::vector<HostileCase> pageCases() {
     std::vector<HostileCase> pages;
     for (const HostileCase& c : hostileCases()) {
-        if (std::string_view(c.feed) == "html")
-            pages.push_back(c);
+        if (std::string_view(c.feed) == "html" && c.make)
+            pages.push_back(c); // the large pages, which the reader refuses
     }
     return pages;
 }
