@@ -22,6 +22,14 @@ std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+/// `count` tags of this name with an attribute of a new name each, which the parser merges.
+std::string tagsOfOneAttribute(const std::string& tag, int count) {
+    std::string html;
+    for (int i = 0; i < count; ++i)
+        html += "<" + tag + " a" + std::to_string(i) + ">";
+    return html;
+}
+
 } // namespace
 
 const char* hostileCasesFolder() {
@@ -160,10 +168,13 @@ const std::vector<HostileCase>& hostileCases() {
          "html-tags-merging-attributes",
          {"reading it would take more than 4000000 steps"},
          [] {
-             std::string html;
-             for (int i = 0; i < 40000; ++i)
-                 html += "<html a" + std::to_string(i) + ">";
-             return html;
+             return tagsOfOneAttribute("html", 40000);
+         }},
+        {"html",
+         "body-tags-merging-attributes",
+         {"reading it would take more than 4000000 steps"},
+         [] {
+             return tagsOfOneAttribute("body", 40000);
          }},
         {"html",
          "text-under-deep-formatting",
