@@ -93,6 +93,11 @@ const std::vector<HostileCase>& hostileCases() {
          "cycle-through-another.sym",
          {"input.sym:3: \"holder\" is placed inside itself (holder -> loop -> holder)"}},
         {"symbol", "places-itself-on-frame-2.sym", {"is placed inside itself"}},
+        // Found by fuzz_symbol: clips that place themselves again on each frame, with missing
+        // symbols on every layer, made gigabytes of the same log line.
+        {"symbol",
+         "cycle-with-missing-symbols-each-frame.sym",
+         {"\"art\" placed in \"\" is not in the library", "10000 in a frame"}},
         {"symbol", "two-billion-frames.sym", {"input.sym:2: \"frames N\" with N from 1 to 10000"}},
         {"symbol", "frames-at-int-max.sym", {"input.sym:2: \"frames N\" with N from 1 to 10000"}},
         {"symbol", "span-to-int-max.sym", {"input.sym:3: bad frames \"1-2147483647\""}},
