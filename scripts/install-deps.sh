@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcairo2-dev libpixman-1-dev libpango1.0-dev
     libsdl2-dev libsdl2-mixer-dev
-    libcurl4-openssl-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev
     nlohmann-json3-dev libpugixml-dev libgumbo-dev
     libjpeg62-turbo-dev libpng-dev
     fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-comfortaa

@@ -1,5 +1,6 @@
 #include "game/app/GameClasses.h"
 
+#include "game/app/Crossbee.h"
 #include "game/app/GameMain.h"
 #include "game/minigame/Cartt.h"
 #include "game/minigame/CountNumMC.h"
@@ -65,6 +66,8 @@ void registerGameClasses(rt::Library& library) {
     library.registerClass<LoadingNextClip>("LoadingNextClip");
     library.registerClass<InvisibleClip>("InvisibleClip");
     library.registerClass<PlainLoopClip>("PlainLoopClip");
+    // Cross-promotion.
+    library.registerClass<Crossbee>("Crossbee");
 }
 
 } // namespace game

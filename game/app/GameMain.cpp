@@ -1,6 +1,7 @@
 #include "game/app/GameMain.h"
 
 #include "game/ads/AdMobAsV3.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/minigame/TipBar.h"
 #include "game/steps/GameStep1.h"
 #include "game/steps/GameStep10.h"
@@ -109,6 +110,7 @@ void GameMain::btnLinkHandler(BusEvent*) {
     rt::Log::write("more games");
     if (adMob)
         adMob->setVisibility(false);
+    crosspromo::CrossBee::showMoreGamesApp(*this);
 }
 
 void GameMain::startUp() {
@@ -123,6 +125,10 @@ void GameMain::startUp() {
                                         AdMobAsV3::ChildDirected::No, AdMobAsV3::TestAds::Off);
     } else if (adMob->isSupported()) {
         adMob->destroyAd();
+    }
+    if (initCrossbee == 0) {
+        initCrossbee = 1;
+        crosspromo::CrossBee::init(settings.getString(rt::setting::kCrossPromotionGameKey, ""));
     }
     stop();
     if (rt::Stage* s = stage()) {

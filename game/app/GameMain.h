@@ -43,6 +43,8 @@ public:
     double frameLoaded = 0;
     double percentage = 0;
     double delaycount = 2;
+    /// 1 once the cross-promotion client has been started.
+    int initCrossbee = 0;
 
 protected:
     void onConstructed() override;

@@ -92,9 +92,12 @@ public:
     static constexpr const char* MOUSE_OUT = "mouseOut";
     static constexpr const char* ROLL_OVER = "rollOver";
     static constexpr const char* ROLL_OUT = "rollOut";
+    /// The wheel turned over the target; `delta` lines, positive away from the player (up).
+    static constexpr const char* MOUSE_WHEEL = "mouseWheel";
 
-    MouseEvent(std::string type, bool bubbles, Point stagePoint, bool buttonDown)
-        : Event(std::move(type), bubbles, false), m_stage(stagePoint), m_buttonDown(buttonDown) {}
+    MouseEvent(std::string type, bool bubbles, Point stagePoint, bool buttonDown, int delta = 0)
+        : Event(std::move(type), bubbles, false), m_stage(stagePoint), m_buttonDown(buttonDown),
+          m_delta(delta) {}
 
     double stageX() const { return m_stage.x; }
     double stageY() const { return m_stage.y; }
@@ -103,6 +106,8 @@ public:
     double localX() const;
     double localY() const;
     bool buttonDown() const { return m_buttonDown; }
+    /// Lines the wheel turned (MOUSE_WHEEL only): positive up, negative down.
+    int delta() const { return m_delta; }
     /// For over and out: the object the pointer came from or goes to, if any.
     InteractiveObject* relatedObject() const { return m_related; }
     void setRelatedObject(InteractiveObject* related) { m_related = related; }
@@ -110,6 +115,7 @@ public:
 private:
     Point m_stage;
     bool m_buttonDown = false;
+    int m_delta = 0;
     InteractiveObject* m_related = nullptr;
 };
 

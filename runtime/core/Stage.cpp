@@ -198,6 +198,17 @@ void Stage::pointerUp(Point p) {
         dispatchPointer(MouseEvent::CLICK, target);
 }
 
+void Stage::pointerWheel(int delta) {
+    if (delta == 0)
+        return;
+    InteractiveObject* target = objectUnder(m_pointer);
+    if (!target)
+        return;
+    auto keep = target->shared_from_this();
+    MouseEvent e(MouseEvent::MOUSE_WHEEL, true, m_pointer, m_pointerDown, delta);
+    target->dispatchEvent(e);
+}
+
 void Stage::recheckPointer() {
     updateOver(objectUnder(m_pointer));
 }

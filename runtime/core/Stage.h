@@ -42,6 +42,8 @@ public:
     void pointerDown(Point p);
     void pointerMove(Point p);
     void pointerUp(Point p);
+    /// The wheel turned `delta` lines (positive up) with the pointer where it is.
+    void pointerWheel(int delta);
     /// Sends over and out when what lies under a still pointer changed (run once a frame).
     void recheckPointer();
 

@@ -37,6 +37,8 @@ inline constexpr std::string_view kCrossPromotionGameKey = "crossPromotion.gameK
 inline constexpr std::string_view kCrossPromotionServiceBaseUrl = "crossPromotion.serviceBaseUrl";
 inline constexpr std::string_view kCrossPromotionPictureBaseUrl = "crossPromotion.pictureBaseUrl";
 inline constexpr std::string_view kCrossPromotionPluginSimulated = "crossPromotion.plugin.simulated";
+inline constexpr std::string_view kCrossPromotionServiceSimulated = "crossPromotion.service.simulated";
+inline constexpr std::string_view kCrossPromoParentalGate = "crosspromo.parental_gate";
 
 // The rate prompt and the privacy page.
 inline constexpr std::string_view kRatePromptSimulated = "ratePrompt.simulated";
@@ -74,6 +76,8 @@ inline constexpr std::array kAll = {
     kCrossPromotionServiceBaseUrl,
     kCrossPromotionPictureBaseUrl,
     kCrossPromotionPluginSimulated,
+    kCrossPromotionServiceSimulated,
+    kCrossPromoParentalGate,
     kRatePromptSimulated,
     kPrivacyPageUrl,
     kApplicationDescriptorContent,

@@ -337,6 +337,7 @@ const std::vector<std::pair<std::string, std::string>>& Settings::simulatedServi
         {"secondAdNetwork", "secondAdNetwork.simulated"},
         {"ratePrompt", "ratePrompt.simulated"},
         {"crossPromotionPlugin", "crossPromotion.plugin.simulated"},
+        {"crosspromo", "crossPromotion.service.simulated"},
     };
     return keys;
 }

@@ -8,11 +8,36 @@
 #include "runtime/settings/Settings.h"
 #include "services/ads/SimulatedAds.h"
 #include "services/crosspromo/CrossbeePlugin.h"
+#include "services/crosspromo/DevelopmentService.h"
 #include "services/device/ApplyDeviceFacts.h"
 #include "services/savedialog/SaveDialog.h"
 #include "services/savedialog/SpawnFileChooser.h"
 
 namespace services {
+
+namespace {
+
+/// The development service of --simulate crosspromo: started on a free loopback port for the
+/// run, with the client's addresses pointed at it. It ends with the game.
+void startCrossPromotionService(rt::Settings& settings) {
+    static std::unique_ptr<crosspromo::DevelopmentService> service;
+    const auto program = crosspromo::DevelopmentService::findProgram();
+    if (!program) {
+        rt::Log::write("[services] --simulate crosspromo: the crosspromo-service program is not built");
+        return;
+    }
+    const auto database = rt::io::Storage::instance().places().resolve(rt::io::Place::PrivateStorage,
+                                                                       "crosspromo-service/reports.sqlite");
+    service = crosspromo::DevelopmentService::start(*program, database.value_or("crosspromo-reports.sqlite"));
+    if (!service)
+        return;
+    settings.overrideValue(rt::setting::kCrossPromotionServiceBaseUrl, service->baseUrl());
+    settings.overrideValue(rt::setting::kCrossPromotionPictureBaseUrl, service->pictureBaseUrl());
+    rt::Log::write("[services] the cross-promotion service runs at " + service->baseUrl() + " (reports in " +
+                   database.value_or("").string() + ")");
+}
+
+} // namespace
 
 void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options, Front front,
                             const std::filesystem::path& defaultSettings) {
@@ -22,7 +47,10 @@ void installDesktopServices(rt::Runtime& runtime, const rt::CommandLine& options
         sources.overrideFile = *options.settingsPath;
     sources.simulate = options.simulate;
     sources.assignments = options.assignments;
-    rt::Settings::setGlobal(rt::Settings::load(sources));
+    rt::Settings loaded = rt::Settings::load(sources);
+    if (loaded.getBool(rt::setting::kCrossPromotionServiceSimulated, false))
+        startCrossPromotionService(loaded);
+    rt::Settings::setGlobal(std::move(loaded));
     const rt::Settings& settings = rt::Settings::global();
 
     rt::services::applyDeviceFacts(runtime.application(), settings);

@@ -46,13 +46,20 @@ LocCROSSBEE::LocCROSSBEE(std::shared_ptr<rt::io::StoreRegistry> stores)
     reserveDictionary(LocCROSSBEE_EN);
 }
 
+namespace {
+LocCROSSBEE* s_made = nullptr;
+} // namespace
+
 LocCROSSBEE& LocCROSSBEE::INS() {
     static LocCROSSBEE instance(instanceStores());
+    s_made = &instance;
     return instance;
 }
 
 void LocCROSSBEE::setStores(std::shared_ptr<rt::io::StoreRegistry> stores) {
-    instanceStores() = std::move(stores);
+    instanceStores() = stores;
+    if (s_made)
+        s_made->useStores(std::move(stores));
 }
 
 } // namespace game::crosspromo

@@ -52,7 +52,8 @@ public:
     static LocCROSSBEE& INS();
     static LocCROSSBEE& instance() { return INS(); }
 
-    /// The stores the instance keeps the language choice in; call before the first `INS`.
+    /// The stores the instance keeps the language choice in (from the next choice on, when the
+    /// instance exists already).
     static void setStores(std::shared_ptr<rt::io::StoreRegistry> stores);
 };
 

@@ -13,7 +13,10 @@ public:
     /// Sizes below this are drawn at it.
     static constexpr double SMALLEST_SIZE = 4;
 
-    explicit LocTextField(std::shared_ptr<rt::TextField> field) : m_field(std::move(field)) {}
+    /// Starts from the field's own size and weight, as the art gave them.
+    explicit LocTextField(std::shared_ptr<rt::TextField> field)
+        : m_field(std::move(field)), m_format{m_field->defaultTextFormat().size.value_or(12),
+                                              m_field->defaultTextFormat().bold.value_or(false)} {}
     static std::shared_ptr<LocTextField> of(std::shared_ptr<rt::TextField> field) {
         return std::make_shared<LocTextField>(std::move(field));
     }

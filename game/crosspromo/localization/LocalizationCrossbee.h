@@ -96,6 +96,9 @@ public:
     /// There is no language menu.
     void mcComboBox() {}
 
+    /// Keeps the language choice in `stores` from the next choice on.
+    void useStores(std::shared_ptr<rt::io::StoreRegistry> stores) { m_stores = std::move(stores); }
+
     /// The current language, or null before the first choice.
     const LocLanguage* langNow() const;
     /// The language table in the order rows were added.

@@ -1,7 +1,9 @@
 #include "runtime/platform/headless/HeadlessDriver.h"
 
 #include "runtime/core/Log.h"
+#include "runtime/net/Network.h"
 
+#include <chrono>
 #include <sstream>
 
 namespace rt::headless {
@@ -37,6 +39,13 @@ DisplayObject* HeadlessDriver::resolve(Runtime& runtime, const std::string& path
         node = next;
     }
     return node;
+}
+
+void HeadlessDriver::settle() {
+    auto& network = net::Network::shared();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Settle::kLimitMs);
+    while (network.activeTransfers() > 0 && std::chrono::steady_clock::now() < deadline)
+        network.wait(std::chrono::milliseconds(10));
 }
 
 HeadlessDriver::Flow HeadlessDriver::frame() {
@@ -132,6 +141,14 @@ HeadlessDriver::Flow HeadlessDriver::execute(const ScriptLine& line) {
                               if (const Flow f = glide(*end, c.frames); f != Flow::Go)
                                   return f;
                               stage.pointerUp(*end);
+                              return Flow::Go;
+                          },
+                          [&](const Wheel& c) {
+                              stage.pointerWheel(c.lines);
+                              return Flow::Go;
+                          },
+                          [&](const Settle&) {
+                              settle();
                               return Flow::Go;
                           },
                           [&](const PressKey& c) {

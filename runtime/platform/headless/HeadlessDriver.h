@@ -40,6 +40,7 @@ private:
 
     Flow execute(const ScriptLine& line);
     Flow frame();
+    void settle();
     Flow frames(long count);
     std::optional<Point> pointOf(const Place& place, const ScriptLine& line);
     Flow glide(Point to, int frames);

@@ -96,6 +96,14 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
         optionalFrames(d.frames);
         return done(d);
     }
+    if (verb == "wheel") {
+        Wheel c;
+        if (w.size() != 2 || !number(w[1], c.lines) || c.lines == 0) {
+            why = "wheel needs a whole number of lines other than 0 (positive: up)";
+            return std::nullopt;
+        }
+        return Command{c};
+    }
     if (verb == "key") {
         if (w.size() != 2) {
             why = "key needs one of back, menu, search, other";
@@ -117,6 +125,8 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
         }
         return Command{c};
     }
+    if (verb == "settle" && w.size() == 1)
+        return Command{Settle{}};
     if (verb == "deactivate" && w.size() == 1)
         return Command{Deactivate{}};
     if (verb == "activate" && w.size() == 1)

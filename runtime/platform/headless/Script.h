@@ -38,6 +38,15 @@ struct Drag {
     Place to; ///< resolved when the drag starts
     int frames = 1;
 };
+/// The wheel turns `lines` (positive up) where the pointer is.
+struct Wheel {
+    int lines = 0;
+};
+/// Waits, in real time and without frames, until no network transfer is under way (at most
+/// `Settle::kLimit`): answers from a real server then arrive on the next frame.
+struct Settle {
+    static constexpr long kLimitMs = 10'000;
+};
 struct PressKey {
     Key key = Key::Other;
 };
@@ -47,8 +56,8 @@ struct Screenshot {
     std::string fileName;
 };
 
-using Command =
-    std::variant<WaitFrames, Click, Down, Move, Up, Drag, PressKey, Deactivate, Activate, Screenshot>;
+using Command = std::variant<WaitFrames, Click, Down, Move, Up, Drag, Wheel, Settle, PressKey, Deactivate,
+                             Activate, Screenshot>;
 
 struct ScriptLine {
     int number = 0;

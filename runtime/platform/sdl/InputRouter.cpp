@@ -30,6 +30,13 @@ void InputRouter::handle(const SDL_Event& event, const ExactFit& fit, WindowRequ
             stage.pointerUp(p);
         return;
     }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return;
+        const int lines = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        stage.pointerWheel(lines);
+        return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:

@@ -142,6 +142,8 @@ std::optional<ScriptStep> ScriptFeeder::execute(const headless::ScriptLine& line
                                   return failed;
                               return startGlide(*end, c.frames, GlideEnd::Release);
                           },
+                          [&](const Wheel& c) { return sent(pushWheel(c.lines)); },
+                          [&](const Settle&) -> std::optional<ScriptStep> { return std::nullopt; },
                           [&](const PressKey& c) { return sent(pushKey(c.key)); },
                           [&](const Deactivate&) { return sent(pushFocus(Focus::Lost)); },
                           [&](const Activate&) { return sent(pushFocus(Focus::Gained)); },
@@ -186,6 +188,15 @@ bool ScriptFeeder::pushButton(Point stage, Button button) {
     event.button.y = int(std::lround(at.y));
     m_pointer = stage;
     m_buttonDown = down;
+    return push(event);
+}
+
+bool ScriptFeeder::pushWheel(int lines) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = m_windowId;
+    event.wheel.y = lines;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     return push(event);
 }
 

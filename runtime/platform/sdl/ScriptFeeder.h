@@ -56,6 +56,7 @@ private:
     enum class Focus { Lost, Gained };
 
     bool pushButton(Point stage, Button button);
+    bool pushWheel(int lines);
     bool pushKey(Key key);
     bool pushFocus(Focus focus);
     bool push(SDL_Event& event);

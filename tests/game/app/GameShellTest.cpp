@@ -3,6 +3,7 @@
 
 #include "game/app/GameClasses.h"
 #include "game/app/GameMain.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/GameClasses.h"
+#include "game/crosspromo/CrossBee.h"
 #include "game/webgame/DataVo.h"
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
@@ -59,6 +60,7 @@ protected:
         stage().addChild(root);
     }
     void TearDown() override {
+        crosspromo::CrossBee::forget(); // the root started the cross-promotion client
         rt::FileSaver::install(nullptr);
         ItemConter::getHander()->remove();
         rt::Audio::instance().install(nullptr);

@@ -21,13 +21,15 @@ TEST(ScriptTest, EveryCommandParses) {
                                       "move 300 200 12\n"
                                       "up 300 200\n"
                                       "drag pet.car 900 500 20\n"
+                                      "wheel -3\n"
+                                      "settle\n"
                                       "key back\n"
                                       "deactivate\n"
                                       "activate\n"
                                       "screenshot title.png\n",
                                       error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 11u);
+    ASSERT_EQ(script->lines.size(), 13u);
     EXPECT_EQ(std::get<WaitFrames>(script->lines[0].command).count, 48);
     EXPECT_EQ(*std::get<Click>(script->lines[2].command).at.path, "stepMC.btnPlay");
     EXPECT_EQ(std::get<Move>(script->lines[4].command).frames, 12);
@@ -41,14 +43,17 @@ TEST(ScriptTest, EveryCommandParses) {
     ASSERT_TRUE(toObject) << error2;
     EXPECT_EQ(*std::get<Drag>(toObject->lines[0].command).to.path, "stepMC.weizhi");
     EXPECT_EQ(std::get<Drag>(toObject->lines[0].command).frames, 10);
-    EXPECT_EQ(std::get<PressKey>(script->lines[7].command).key, Key::Back);
-    EXPECT_EQ(script->lines[10].number, 12);
+    EXPECT_EQ(std::get<Wheel>(script->lines[7].command).lines, -3);
+    EXPECT_TRUE(std::holds_alternative<Settle>(script->lines[8].command));
+    EXPECT_EQ(std::get<PressKey>(script->lines[9].command).key, Key::Back);
+    EXPECT_EQ(script->lines[12].number, 14);
 }
 
 TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
     const char* bad[] = {
         "frames",       "frames many", "click 10",     "key home", "jump 1 2", "screenshot ../x.png",
-        "move 1 2 3 4", "drag pet 1",  "drag 5 6 7 8", "drag pet"};
+        "move 1 2 3 4", "drag pet 1",  "drag 5 6 7 8", "drag pet", "wheel",    "wheel 0",
+        "wheel up"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(Script::parse(std::string("frames 1\n") + line + "\n", error)) << line;
@@ -134,6 +139,17 @@ TEST_F(HeadlessDriverTest, APathStandsForTheCentreOfTheObjectsDrawnBoundsWhereve
     EXPECT_EQ(run("drag panel.button panel.nowhere 2\n"), 1) << "a destination that resolves to nothing";
     EXPECT_TRUE(log.contains("path \"panel.nowhere\" resolves to nothing"));
     EXPECT_EQ(downs.size(), 2u) << "nothing is pressed when the destination is missing";
+}
+
+TEST_F(HeadlessDriverTest, TheWheelTurnsOverWhatIsUnderThePointerAndBubbles) {
+    std::vector<std::string> turns;
+    root->addEventListener(MouseEvent::MOUSE_WHEEL, [&](Event& e) {
+        auto& m = static_cast<MouseEvent&>(e);
+        turns.push_back(e.target() == button.get() ? "button " + std::to_string(m.delta())
+                                                   : "elsewhere " + std::to_string(m.delta()));
+    });
+    EXPECT_EQ(run("move 150 150\nwheel 2\nmove 20 20\nwheel -1\n"), 0);
+    EXPECT_THAT(turns, ElementsAre("button 2")) << "off the root the stage hears it, the root does not";
 }
 
 TEST_F(HeadlessDriverTest, TheFrameLimitAndTheBackKeyEndTheRun) {

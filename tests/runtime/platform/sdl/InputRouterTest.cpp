@@ -119,6 +119,21 @@ TEST_F(InputRouterTest, AMoveIsReportedAsOneTheWindowMayDrawFor) {
     EXPECT_FALSE(send(button(SDL_MOUSEBUTTONDOWN, 10, 20)).pointerMoved);
 }
 
+TEST_F(InputRouterTest, TheWheelTurnsLinesUpOrDownWhateverWayTheSystemFlipsIt) {
+    std::vector<int> turns;
+    stage().addEventListener(MouseEvent::MOUSE_WHEEL,
+                             [&](Event& e) { turns.push_back(static_cast<MouseEvent&>(e).delta()); });
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    send(wheel);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    send(wheel);
+    wheel.wheel.y = 0; // a sideways turn
+    send(wheel);
+    EXPECT_THAT(turns, ElementsAre(2, -2));
+}
+
 TEST_F(InputRouterTest, OtherButtonsAndTheMouseSdlMakesFromTouchesAreIgnored) {
     send(button(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT));
     send(button(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_MIDDLE));
