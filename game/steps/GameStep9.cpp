@@ -5,6 +5,7 @@
 #include "game/webgame/common/API.h"
 #include "game/webgame/common/GameType.h"
 #include "game/webgame/interfaces/IServiceHooks.h"
+#include "game/webgame/interfaces/ISoundPlayer.h"
 #include "runtime/core/Log.h"
 
 namespace game {
@@ -43,11 +44,7 @@ void GameStep9::__nextClick(rt::MouseEvent&) {
     rt::Log::write("click next");
     road->nextGame();
     road->parent()->removeChild(road.get());
-
-    const auto tip = TipBar::getHander();
-    tip->isEnd = false;
-    tip->setVisible(false);
-    tip->gotoAndStop(1);
+    resetTipBar();
 
     auto* hooks = dynamic_cast<IServiceHooks*>(m_main);
     if (hooks && m_main->currentFrame() == OWN_FRAME)
@@ -56,8 +53,19 @@ void GameStep9::__nextClick(rt::MouseEvent&) {
         API::eventListener.send(GameType::NEXT_GAME);
 }
 
+void GameStep9::resetTipBar() {
+    const auto tip = TipBar::getHander();
+    tip->isEnd = false;
+    tip->setVisible(false);
+    tip->gotoAndStop(1);
+}
+
 void GameStep9::dispose() {
     rt::Log::write("dispose");
+    // A skip leaves the road without its next button: its engine and its banner go with it.
+    if (const auto road = std::static_pointer_cast<RoadGameClip>(m_road.lock()); road && road->isPlay)
+        ISoundPlayer::stop(RoadGameClip::ENGINE_SOUND);
+    resetTipBar();
     m_main = nullptr;
     m_eventMap.removeAllListener();
 }

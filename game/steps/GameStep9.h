@@ -24,6 +24,8 @@ public:
 private:
     void __roadWon(rt::Event& event);
     void __nextClick(rt::MouseEvent& event);
+    /// Hides the shared banner and turns it back to its first tip, for the next visit.
+    static void resetTipBar();
 
     rt::MovieClip* m_main = nullptr;
     std::weak_ptr<rt::EventDispatcher> m_road;

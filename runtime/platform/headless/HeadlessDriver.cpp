@@ -69,8 +69,8 @@ int HeadlessDriver::runFrames(long count) {
 }
 
 HeadlessDriver::Flow HeadlessDriver::fail(const ScriptLine& line, const std::string& why) {
-    Log::write("[headless] Error at script line " + std::to_string(line.number) + ", frame " +
-               std::to_string(m_runtime.frameCount()) + ": " + why);
+    Log::write("[headless] Error at " + line.where() + ", frame " + std::to_string(m_runtime.frameCount()) +
+               ": " + why);
     return Flow::Fail;
 }
 

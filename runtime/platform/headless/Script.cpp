@@ -3,7 +3,10 @@
 #include "runtime/io/Files.h"
 #include "runtime/io/LogText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace rt::headless {
@@ -144,26 +147,119 @@ std::optional<Command> parseCommand(const std::vector<std::string>& w, std::stri
 
 } // namespace
 
-std::optional<Script> Script::parse(const std::string& text, std::string& error) {
+std::string ScriptLine::where() const {
+    return "script line " + std::to_string(number) + (file.empty() ? "" : " of " + file);
+}
+
+namespace {
+
+/// What a script may come to with everything it includes: far beyond any real play-through (the
+/// whole game is under two thousand commands in ten files), short of what a fan of files, each
+/// including the next many times, could make of memory or time.
+constexpr std::size_t kMaxCommands = 100'000;
+constexpr int kMaxIncludes = 1'000;
+
+/// The one name of a file, however it is reached (through "..", links); its own name when that
+/// cannot be worked out.
+std::filesystem::path identityOf(const std::filesystem::path& path) {
+    std::error_code error;
+    auto identity = std::filesystem::weakly_canonical(path, error);
+    return error ? path : identity;
+}
+
+/// Reads a script and the scripts it includes into one list of commands.
+class Reader {
+public:
     Script script;
-    std::istringstream in(text);
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        std::string content = line.substr(0, line.find('#'));
-        const auto w = words(content);
-        if (w.empty())
-            continue;
-        std::string why;
-        auto command = parseCommand(w, why);
-        if (!command) {
-            error = "line " + std::to_string(number) + ": " + io::printableForLog(why, 200) + ": " +
-                    io::printableForLog(line, 200);
-            return std::nullopt;
-        }
-        script.lines.push_back({number, line, std::move(*command)});
+
+    /// Starts with the file the script itself was read from, if any; it may not be included.
+    explicit Reader(std::optional<std::filesystem::path> top) {
+        if (top)
+            m_reading.push_back(identityOf(*top));
     }
-    return script;
+
+    /// Reads the text of one script. `folder` is where its includes are named from (none: it was
+    /// not read from a file, and may include nothing); `file` is where it came from ("" for the top).
+    bool read(const std::string& text, const std::optional<std::filesystem::path>& folder,
+              const std::string& file, std::string& error) {
+        std::istringstream in(text);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            std::string content = line.substr(0, line.find('#'));
+            const auto w = words(content);
+            if (w.empty())
+                continue;
+            const std::string at = "line " + std::to_string(number) + ": ";
+            if (w[0] == "include") {
+                if (!include(w, line, folder, error)) {
+                    error = at + error;
+                    return false;
+                }
+                continue;
+            }
+            std::string why;
+            auto command = parseCommand(w, why);
+            if (!command) {
+                error = at + io::printableForLog(why, 200) + ": " + io::printableForLog(line, 200);
+                return false;
+            }
+            if (script.lines.size() == kMaxCommands) {
+                error =
+                    at + "more than " + std::to_string(kMaxCommands) + " commands with everything included";
+                return false;
+            }
+            script.lines.push_back({number, line, std::move(*command), file});
+        }
+        return true;
+    }
+
+private:
+    bool include(const std::vector<std::string>& w, const std::string& line,
+                 const std::optional<std::filesystem::path>& folder, std::string& error) {
+        if (w.size() != 2 || !folder) {
+            error = std::string(folder ? "include needs one file name"
+                                       : "only a script read from a file may include") +
+                    ": " + io::printableForLog(line, 200);
+            return false;
+        }
+        if (++m_includes > kMaxIncludes) {
+            error = "more than " + std::to_string(kMaxIncludes) + " includes";
+            return false;
+        }
+        const auto path = (*folder / w[1]).lexically_normal();
+        const std::string shown = io::printableForLog(path.string(), 200);
+        const auto identity = identityOf(path);
+        if (std::find(m_reading.begin(), m_reading.end(), identity) != m_reading.end()) {
+            error = "\"" + shown + "\" includes itself";
+            return false;
+        }
+        const io::TextRead included = io::Files::readText(path, Script::kMaxFileBytes, "a script");
+        if (!included.text) {
+            error = io::printableForLog(included.error, 400);
+            return false;
+        }
+        m_reading.push_back(identity);
+        std::string inner;
+        if (!read(*included.text, path.parent_path(), path.string(), inner)) {
+            error = shown + ": " + inner;
+            return false;
+        }
+        m_reading.pop_back();
+        return true;
+    }
+
+    std::vector<std::filesystem::path> m_reading; ///< the files being read, outermost first
+    int m_includes = 0;
+};
+
+} // namespace
+
+std::optional<Script> Script::parse(const std::string& text, std::string& error) {
+    Reader reader(std::nullopt);
+    if (!reader.read(text, std::nullopt, "", error))
+        return std::nullopt;
+    return std::move(reader.script);
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
@@ -172,10 +268,12 @@ std::optional<Script> Script::load(const std::string& path, std::string& error) 
         error = file.error;
         return std::nullopt;
     }
-    auto script = parse(*file.text, error);
-    if (!script)
+    Reader reader{std::filesystem::path(path)};
+    if (!reader.read(*file.text, std::filesystem::path(path).parent_path(), "", error)) {
         error = path + ": " + error;
-    return script;
+        return std::nullopt;
+    }
+    return std::move(reader.script);
 }
 
 } // namespace rt::headless

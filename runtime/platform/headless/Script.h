@@ -60,20 +60,28 @@ using Command = std::variant<WaitFrames, Click, Down, Move, Up, Drag, Wheel, Set
                              Activate, Screenshot>;
 
 struct ScriptLine {
-    int number = 0;
+    int number = 0; ///< in the file it was read from
     std::string text;
     Command command;
+    std::string file; ///< the included script it was read from; empty for the script itself
+
+    /// "script line 12", or "script line 12 of scripts/wash.txt" for an included line.
+    std::string where() const;
 };
 
-/// A script of input events, one command a line; `#` starts a comment.
+/// A script of input events, one command a line; `#` starts a comment. `include FILE` plays
+/// another script in its place, FILE named from the folder of the script that includes it.
 struct Script {
     /// Longer files are not read; real scripts are a few kilobytes.
     static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
 
     std::vector<ScriptLine> lines;
 
-    /// Parses the text; on a bad line gives an error naming the line instead.
+    /// Parses the text; on a bad line gives an error naming the line instead. Text not read
+    /// from a file has no folder to name includes from: an include is a bad line there.
     static std::optional<Script> parse(const std::string& text, std::string& error);
+    /// Reads the script at `path` with the scripts it includes; on a bad line (or a bad included
+    /// script) gives an error naming the file and the line instead.
     static std::optional<Script> load(const std::string& path, std::string& error);
 };
 

@@ -71,8 +71,8 @@ ScriptStep ScriptFeeder::glideStep() {
 }
 
 ScriptStep ScriptFeeder::fail(const headless::ScriptLine& line, const std::string& why) {
-    Log::write("[window] Error at script line " + std::to_string(line.number) + ", frame " +
-               std::to_string(m_runtime.frameCount()) + ": " + why);
+    Log::write("[window] Error at " + line.where() + ", frame " + std::to_string(m_runtime.frameCount()) +
+               ": " + why);
     return ScriptStep::Fail;
 }
 

@@ -23,9 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
-#include <iterator>
 #include <unistd.h>
 
 namespace game {
@@ -156,11 +154,8 @@ TEST_P(DecoratePlayThroughTest, TheCarIsPaintedAndDecoratedAndTheFinalePictureHo
               0);
     // The screens between the dry step and the colour screen come from other play-throughs.
     API::eventListener.send(GameType::SKIP, BusData(11));
-    std::ifstream file(std::string(SCRIPTS_DIR) + "/decorate.txt");
-    ASSERT_TRUE(file);
-    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const int popsBefore = plays("pop");
-    ASSERT_EQ(run(script), 0);
+    ASSERT_EQ(run(testing::playScript("decorate.txt")), 0);
 
     for (int step = 11; step <= 13; ++step)
         EXPECT_TRUE(log.contains("[currentStep:] " + std::to_string(step))) << "step " << step;

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <fstream>
+#include "runtime/platform/headless/Script.h"
+
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 
 namespace game::testing {
 
-/// The text of a play-through script under tests/game/app/scripts.
-inline std::string playScript(const std::string& fileName) {
-    std::ifstream file(std::string(SCRIPTS_DIR) + "/" + fileName);
-    EXPECT_TRUE(file) << fileName;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+/// A play-through script under tests/game/app/scripts, with the scripts it includes.
+inline rt::headless::Script playScript(const std::string& fileName) {
+    std::string error;
+    auto script = rt::headless::Script::load(std::string(SCRIPTS_DIR) + "/" + fileName, error);
+    EXPECT_TRUE(script) << error;
+    return script ? *script : rt::headless::Script{};
 }
 
 } // namespace game::testing

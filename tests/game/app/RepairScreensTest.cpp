@@ -25,7 +25,7 @@ protected:
     rt::DisplayObject* find(const std::string& path) { return at(path); }
     rt::MovieClip* clip(const std::string& path) { return at<rt::MovieClip>(path); }
     rt::Point centreOf(const std::string& path) { return at(path)->getBounds(nullptr).centre(); }
-    static std::string script(const std::string& fileName) { return testing::playScript(fileName); }
+    static rt::headless::Script script(const std::string& fileName) { return testing::playScript(fileName); }
     bool nextShown() const { return root->getChildByName("btnNext")->visible(); }
 
     /// Runs frames until `clip` stands still on the frame labelled `label` (at most 300).
@@ -128,8 +128,10 @@ TEST_F(RepairScreensTest, TheSameScriptsRepairEveryOneOfTheTenModels) {
         EXPECT_EQ(run(script("repair-polish.txt")), 0);
         EXPECT_EQ(clip("pet.car.model")->currentFrame(), model);
         // The last tap would start the driving game; the next model starts from here instead.
-        std::string springs = script("repair-springs.txt");
-        springs.erase(springs.find("click btnNext"));
+        auto springs = script("repair-springs.txt");
+        springs.lines.erase(std::find_if(springs.lines.begin(), springs.lines.end(),
+                                         [](const auto& line) { return line.text == "click btnNext"; }),
+                            springs.lines.end());
         EXPECT_EQ(run(springs), 0);
         EXPECT_EQ(root->currentFrame(), 10);
         EXPECT_TRUE(nextShown());

@@ -136,6 +136,50 @@ TEST_F(GameStep9Test, WithAdvertsTheNextClickShowsATestInterstitialFirstAndActsO
     EXPECT_EQ(music.volume(), volume);
 }
 
+/// The moments the road can be left by a skip past it (`--skip-to` beyond the driving game).
+enum class Leave { OnTheTips, WhileDriving, OnTheEndBanner };
+
+class SkipPastTheRoadTest : public GameStep9Test, public ::testing::WithParamInterface<Leave> {
+protected:
+    /// The last thing asked of the engine loop: true when it was to stop (or nothing was asked).
+    bool engineStopped() const {
+        for (auto it = sound->actions().rbegin(); it != sound->actions().rend(); ++it) {
+            if (it->name == RoadGameClip::ENGINE_SOUND)
+                return it->kind == rt::AudioAction::Kind::Stop;
+        }
+        return true;
+    }
+};
+
+TEST_P(SkipPastTheRoadTest, LeavesNoBannerOverTheNextScreenAndNoEngineRunning) {
+    playToTheRoad();
+    ASSERT_TRUE(until([this] { return tip().visible(); }, 60));
+    if (GetParam() != Leave::OnTheTips) {
+        ASSERT_TRUE(until([this] { return road()->isPlay; }, 200));
+    }
+    if (GetParam() == Leave::OnTheEndBanner) {
+        ASSERT_TRUE(untilWon());
+    }
+    const auto left = road()->weak_from_this();
+    API::eventListener.send(GameType::SKIP, BusData(11));
+    runFrames(100);
+
+    ASSERT_EQ(root->currentFrame(), 12);
+    EXPECT_FALSE(tip().visible()) << "nothing of the road over the colour screen";
+    EXPECT_FALSE(tip().isEnd);
+    EXPECT_EQ(tip().currentFrame(), 1);
+    EXPECT_TRUE(engineStopped());
+    EXPECT_TRUE(left.expired()) << "the road game is gone, with its clock and its spawner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SkipPastTheRoadTest,
+                         ::testing::Values(Leave::OnTheTips, Leave::WhileDriving, Leave::OnTheEndBanner),
+                         [](const auto& info) {
+                             return std::string(info.param == Leave::OnTheTips      ? "OnTheTips"
+                                                : info.param == Leave::WhileDriving ? "WhileDriving"
+                                                                                    : "OnTheEndBanner");
+                         });
+
 /// A root of twelve frames with the road game and the next button on all of them, that counts
 /// the advert-then-next requests it gets.
 class HookedRoot : public rt::MovieClip, public IServiceHooks {

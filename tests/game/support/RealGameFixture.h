@@ -12,6 +12,7 @@
 #include "runtime/io/Storage.h"
 #include "runtime/native/FileSaver.h"
 #include "runtime/platform/headless/HeadlessDriver.h"
+#include "runtime/text/TextFieldPainter.h"
 #include "tests/runtime/io/TestDirectory.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -32,9 +33,9 @@ struct OfferedPictures : rt::FileSaver {
 };
 
 /// The whole game with the real art and sounds on a fresh runtime, for tests that play it as a
-/// child would: stores in a temporary directory, sounds heard by the headless backend, offered
-/// pictures kept. `openScreen` plays past the preloader and jumps to a step with a chosen car,
-/// as a developer's skip does.
+/// child would: stores in a temporary directory, sounds heard by the headless backend, text
+/// fields drawn, offered pictures kept. `openScreen` plays past the preloader and jumps to a step
+/// with a chosen car, as a developer's skip does.
 class RealGameTest : public rt::testing::RuntimeTest {
 protected:
     std::shared_ptr<rt::MovieClip> root;
@@ -52,6 +53,7 @@ protected:
         ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
         rt::assets::AssetLibrary::loadSounds(SOUND_DIR, library());
         rt::FileSaver::install(pictures);
+        rt::text::registerTextFieldPainter(); // pictures show the text fields, as the game's do
         DataVo::petNo = 2;
         DataVo::carColorIndex = 1;
         DataVo::data.clear();
@@ -62,7 +64,12 @@ protected:
     void TearDown() override {
         crosspromo::CrossBee::forget(); // the root started the cross-promotion client
         rt::FileSaver::install(nullptr);
-        ItemConter::getHander()->remove();
+        // The sticker container outlives each test's game; a game left on the finale leaves it
+        // deaf to presses, which the next game's decoration screen would inherit.
+        const auto stickers = ItemConter::getHander();
+        stickers->remove();
+        stickers->setMouseEnabled(true);
+        stickers->setMouseChildren(true);
         rt::Audio::instance().install(nullptr);
     }
 
@@ -87,8 +94,9 @@ protected:
         std::string error;
         const auto parsed = rt::headless::Script::parse(script, error);
         EXPECT_TRUE(parsed) << error;
-        return parsed ? rt::headless::HeadlessDriver(runtime).run(*parsed) : -1;
+        return parsed ? run(*parsed) : -1;
     }
+    int run(const rt::headless::Script& script) { return rt::headless::HeadlessDriver(runtime).run(script); }
     /// The object at a dotted path from the root ("dressController.stepMC"), or null.
     template <class T = rt::DisplayObject>
     T* at(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "runtime/platform/headless/HeadlessDriver.h"
 
+#include "tests/runtime/io/TestDirectory.h"
 #include "tests/support/RuntimeFixture.h"
 
 #include <gmock/gmock.h>
@@ -61,6 +62,87 @@ TEST(ScriptTest, BadLinesAreErrorsNamingTheLine) {
     }
 }
 
+/// Scripts that include others, written into a directory of their own.
+class IncludeTest : public ::testing::Test {
+protected:
+    io::test::TestDirectory dir;
+    std::string error;
+
+    void write(const std::string& name, const std::string& text) { io::test::plantFile(dir / name, text); }
+    std::optional<Script> load(const std::string& name) { return Script::load((dir / name).string(), error); }
+    static std::vector<std::string> texts(const Script& script) {
+        std::vector<std::string> out;
+        for (const auto& line : script.lines)
+            out.push_back(line.text);
+        return out;
+    }
+};
+
+TEST_F(IncludeTest, AnIncludedScriptPlaysInItsPlaceNamedFromTheFolderOfTheScriptThatIncludesIt) {
+    write("all.txt", "frames 1\ninclude parts/wash.txt\nframes 4\n");
+    write("parts/wash.txt", "# washing\nclick 1 2\ninclude ../parts/dry.txt\ninclude dry.txt\n");
+    write("parts/dry.txt", "up 3 4\n");
+    const auto script = load("all.txt");
+    ASSERT_TRUE(script) << error;
+    EXPECT_THAT(texts(*script), ElementsAre("frames 1", "click 1 2", "up 3 4", "up 3 4", "frames 4"));
+    EXPECT_EQ(script->lines[0].where(), "script line 1");
+    EXPECT_EQ(script->lines[1].where(), "script line 2 of " + (dir / "parts/wash.txt").string());
+    EXPECT_EQ(script->lines[3].where(), "script line 1 of " + (dir / "parts/dry.txt").string())
+        << "one file included twice, not round a circle";
+    EXPECT_EQ(script->lines[4].number, 3);
+
+    EXPECT_FALSE(Script::parse("frames 1\ninclude parts/dry.txt\n", error))
+        << "text not read from a file has no folder to name an include from";
+    EXPECT_THAT(error, HasSubstr("line 2: only a script read from a file may include"));
+}
+
+TEST_F(IncludeTest, ABadIncludeIsAnErrorNamingEveryLineOnTheWayToIt) {
+    struct Case {
+        std::string top;
+        std::string part;
+        std::string expected;
+    };
+    const std::string part = (dir / "part.txt").string();
+    const std::string top = (dir / "top.txt").string();
+    const Case cases[] = {
+        {"frames 1\ninclude nowhere.txt\n", "",
+         "top.txt: line 2: " + (dir / "nowhere.txt").string() + ": cannot be read"},
+        {"include part.txt\n", "frames 1\njump 2\n",
+         top + ": line 1: " + part + ": line 2: unknown command \"jump\""},
+        {"include\n", "", "line 1: include needs one file name"},
+        {"include part.txt extra\n", "", "line 1: include needs one file name"},
+        {"include top.txt\n", "", top + ": line 1: \"" + top + "\" includes itself"},
+        {"include part.txt\n", "frames 1\ninclude top.txt\n", "line 2: \"" + top + "\" includes itself"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top + " / " + c.part);
+        write("top.txt", c.top);
+        write("part.txt", c.part);
+        error.clear();
+        EXPECT_FALSE(load("top.txt"));
+        EXPECT_THAT(error, HasSubstr(c.expected));
+    }
+}
+
+TEST_F(IncludeTest, AFanOfIncludesStopsAtAThousandIncludesOrAHundredThousandCommands) {
+    // Each file plays the next twice: 2^17 reads of the empty last one, or 2^17 commands of it.
+    for (int i = 0; i < 17; ++i)
+        write("f" + std::to_string(i) + ".txt",
+              "include f" + std::to_string(i + 1) + ".txt\ninclude f" + std::to_string(i + 1) + ".txt\n");
+    write("f17.txt", "# nothing\n");
+    EXPECT_FALSE(load("f0.txt"));
+    EXPECT_THAT(error, HasSubstr("more than 1000 includes"));
+
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "frames 1\n";
+    write("f10.txt", thousand + thousand);
+    write("f0.txt", "include f10.txt\n");
+    EXPECT_TRUE(load("f0.txt")) << error;
+    EXPECT_FALSE(load("f3.txt")) << "2^7 times 2000 commands, in 254 includes";
+    EXPECT_THAT(error, HasSubstr("more than 100000 commands with everything included"));
+}
+
 class HeadlessDriverTest : public RuntimeTest {
 protected:
     std::shared_ptr<MovieClip> root = std::make_shared<MovieClip>();
@@ -99,8 +181,19 @@ TEST_F(HeadlessDriverTest, ClicksByPathHitTheCentreOfTheObject) {
 TEST_F(HeadlessDriverTest, APathToNothingStopsTheRunNamingPathAndFrame) {
     EXPECT_EQ(run("frames 2\nclick panel.missing\nframes 10\n"), 1);
     EXPECT_TRUE(
-        log.contains("frame 2: path \"panel.missing\" resolves to nothing (no \"missing\" in \"panel\")"));
+        log.contains("Error at script line 2, frame 2: path \"panel.missing\" resolves to nothing (no "
+                     "\"missing\" in \"panel\")"));
     EXPECT_EQ(runtime.frameCount(), 2u);
+
+    io::test::TestDirectory dir;
+    io::test::plantFile(dir / "top.txt", "include part.txt\n");
+    io::test::plantFile(dir / "part.txt", "frames 1\nclick panel.gone\n");
+    std::string error;
+    const auto script = Script::load((dir / "top.txt").string(), error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(HeadlessDriver(runtime).run(*script), 1);
+    EXPECT_TRUE(log.contains("Error at script line 2 of " + (dir / "part.txt").string() + ", frame 3"))
+        << "an included line is named by its own file";
 }
 
 TEST_F(HeadlessDriverTest, MoveGlidesOneStepAFrameAndDragReleasesAtTheEnd) {
