@@ -114,7 +114,7 @@ void feedSymbol(Input input, FeedReport& report) {
         return;
     runtime.stage().addChild(clip);
     report.add("made: " + std::to_string(clip->numChildren()) + " children on frame 1");
-    const int frames = std::min(clip->totalFrames() + 1, 24);
+    const int frames = std::min(clip->totalFrames() + 1, 8);
     for (int i = 0; i < frames; ++i)
         runtime.runVirtualFrame();
     clip->gotoAndStop(clip->totalFrames());

@@ -18,6 +18,7 @@ constexpr std::array kFeeds{
     Feed{"html", feedHtml},         Feed{"css", feedCss},           Feed{"png", feedPng},
     Feed{"jpeg", feedJpeg},         Feed{"wav", feedWav},           Feed{"lang", feedLanguage},
     Feed{"script", feedScript},     Feed{"recipe", feedRecipe},     Feed{"notice", feedNotice},
+    Feed{"answers", feedAnswers},
 };
 
 } // namespace

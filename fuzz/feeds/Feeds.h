@@ -29,5 +29,6 @@ void feedRecipe(Input input, FeedReport& report); ///< a sound recipe
 void feedLanguage(Input input, FeedReport& report); ///< a cross-promotion language file
 void feedScript(Input input, FeedReport& report);   ///< a headless input script
 void feedNotice(Input input, FeedReport& report);   ///< a notice of the cross-promotion bridge
+void feedAnswers(Input input, FeedReport& report);  ///< a cross-promotion answer or cache record
 
 } // namespace fuzz

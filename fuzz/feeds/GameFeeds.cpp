@@ -2,6 +2,7 @@
 #include "game/crosspromo/extension/Crossbee.h"
 #include "game/crosspromo/extension/events/PackageManagerEvent.h"
 #include "game/crosspromo/localization/LocalizationDictionary.h"
+#include "game/crosspromo/utils/CrossBeeJson.h"
 #include "runtime/core/Event.h"
 #include "runtime/io/Places.h"
 #include "runtime/native/ExtensionRegistry.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <unistd.h>
 
 namespace fuzz {
@@ -93,6 +95,28 @@ void feedNotice(Input input, FeedReport& report) {
     const std::string content(textOf(input));
     bridge.deliver(services::crosspromo::CrossbeePlugin::PACKAGE_REMOVED, content, report);
     bridge.deliver(services::crosspromo::CrossbeePlugin::ERROR_CODE, content, report);
+}
+
+void feedAnswers(Input input, FeedReport& report) {
+    using namespace game::crosspromo;
+    const std::string_view text = textOf(input);
+    if (const auto auth = readAuthAnswer(text))
+        report.add("an auth answer" + std::string(auth->moreapps ? " with more apps" : ""));
+    if (const auto campaign = readCampaign(text))
+        report.add("a campaign of " + std::to_string(campaign->games.size()) + " games");
+    if (const auto list = readMoreAppsList(text))
+        report.add("a list of " + std::to_string(list->games.size()) + " games");
+    const auto entry = readGameInfoRecord(text);
+    if (!entry)
+        return;
+    // The record written again reads back as the same entry.
+    const auto again = readGameInfoRecord(writeGameInfoRecord(*entry));
+    const auto fields = [](const GameInfo& e) {
+        return std::tie(e.key, e.campaign_id, e.id_game, e.title, e.icon_url, e.icon_last_update,
+                        e.market_url, e.featured, e.priority, e.icon_loaded);
+    };
+    if (!again || fields(*again) != fields(*entry))
+        broken("a cache record written again reads back differently");
 }
 
 } // namespace fuzz

@@ -22,6 +22,14 @@ std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+/// `count` tags of this name with an attribute of a new name each, which the parser merges.
+std::string tagsOfOneAttribute(const std::string& tag, int count) {
+    std::string html;
+    for (int i = 0; i < count; ++i)
+        html += "<" + tag + " a" + std::to_string(i) + ">";
+    return html;
+}
+
 } // namespace
 
 const char* hostileCasesFolder() {
@@ -85,6 +93,11 @@ const std::vector<HostileCase>& hostileCases() {
          "cycle-through-another.sym",
          {"input.sym:3: \"holder\" is placed inside itself (holder -> loop -> holder)"}},
         {"symbol", "places-itself-on-frame-2.sym", {"is placed inside itself"}},
+        // Found by fuzz_symbol: clips that place themselves again on each frame, with missing
+        // symbols on every layer, made gigabytes of the same log line.
+        {"symbol",
+         "cycle-with-missing-symbols-each-frame.sym",
+         {"\"art\" placed in \"\" is not in the library", "10000 in a frame"}},
         {"symbol", "two-billion-frames.sym", {"input.sym:2: \"frames N\" with N from 1 to 10000"}},
         {"symbol", "frames-at-int-max.sym", {"input.sym:2: \"frames N\" with N from 1 to 10000"}},
         {"symbol", "span-to-int-max.sym", {"input.sym:3: bad frames \"1-2147483647\""}},
@@ -95,6 +108,8 @@ const std::vector<HostileCase>& hostileCases() {
         {"notice",
          "number-too-large.json",
          {"ignored a package notice whose content is not JSON", "an error"}},
+        // Found by fuzz_html: gumbo's fragment mode stopped the process on an assertion.
+        {"html", "body-end-after-select-in-foreign-head.html", {"shown: 1 lines"}},
         // HTML whose real nesting a count of tags missed, or that costs the parser too much.
         {"html",
          "stray-end-tags",
@@ -158,10 +173,13 @@ const std::vector<HostileCase>& hostileCases() {
          "html-tags-merging-attributes",
          {"reading it would take more than 4000000 steps"},
          [] {
-             std::string html;
-             for (int i = 0; i < 40000; ++i)
-                 html += "<html a" + std::to_string(i) + ">";
-             return html;
+             return tagsOfOneAttribute("html", 40000);
+         }},
+        {"html",
+         "body-tags-merging-attributes",
+         {"reading it would take more than 4000000 steps"},
+         [] {
+             return tagsOfOneAttribute("body", 40000);
          }},
         {"html",
          "text-under-deep-formatting",

@@ -23,13 +23,12 @@ std::shared_ptr<const rt::StyleSheet> pageSheet() {
     return sheet;
 }
 
-/// How deep the parser's tree of the markup really is.
+/// How deep the parser's tree of the markup really is, read as the reader reads it.
 int treeDepth(std::string_view html) {
     GumboOptions options = kGumboDefaultOptions;
-    options.fragment_context = GUMBO_TAG_BODY;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    const std::string document = "<body>" + std::string(html);
+    GumboOutput* output = gumbo_parse_with_options(&options, document.data(), document.size());
     int deepest = 0;
     struct Visit {
         const GumboNode* node;
@@ -65,7 +64,7 @@ void feedHtml(Input input, FeedReport& report) {
     report.add("shown: " + std::to_string(field.numLines()) + " lines");
 
     // What the reader let through nests no deeper than its measure said (the table parts the
-    // parser adds, and its root, come on top).
+    // parser adds, and its root and body, come on top).
     const rt::text::HtmlCost cost = rt::text::HtmlCost::of(html, rt::text::kMaxDepth, rt::text::kMaxHtmlWork);
     if (html.size() <= rt::text::kMaxHtmlBytes && cost.depth <= rt::text::kMaxDepth &&
         cost.work <= rt::text::kMaxHtmlWork && treeDepth(html) > 2 * cost.depth + 16)

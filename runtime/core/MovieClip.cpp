@@ -41,17 +41,31 @@ void runPendingScriptsBelow(DisplayObjectContainer& container) {
 constexpr int kMaxQueuedJumps = 64;
 
 /// Art that places a clip inside itself would build clips without end: a clip nested deeper than
-/// this, or more clips than this built in one go, is not made.
+/// this, or more clips than these built in one go or in one frame, is not made.
 constexpr int kMaxNesting = 64;
 constexpr int kMaxBuiltInOneGo = 2'000;
+constexpr int kMaxBuiltInOneFrame = 10'000;
 
 /// Timeline children being made inside one another right now (making a clip builds its frame 1).
 struct Building {
     int depth = 0;
     int built = 0;
-    bool refused = false;
 };
 thread_local Building g_building;
+
+/// Timeline children made since the last script phase, and whether a refusal was logged then.
+struct FrameBuilding {
+    std::uint64_t phase = 0;
+    int built = 0;
+    bool refused = false;
+};
+thread_local FrameBuilding g_frameBuilding;
+
+/// Names of missing symbols already reported: each is logged once.
+std::set<std::string>& reportedMissing() {
+    static std::set<std::string> names;
+    return names;
+}
 
 int ancestorsOf(const DisplayObject& object) {
     int count = 0;
@@ -336,20 +350,25 @@ void MovieClip::constructFrame() {
         const Span* span = layers[std::size_t(li)].spanAt(m_frame, &si);
         if (!span || timelineChild(li, si) || m_skipped.count({li, si}))
             continue;
-        if (g_building.depth + ancestorsOf(*this) >= kMaxNesting || g_building.built >= kMaxBuiltInOneGo) {
-            if (!g_building.refused)
+        if (g_frameBuilding.phase != s_scriptPhases)
+            g_frameBuilding = {s_scriptPhases};
+        if (g_building.depth + ancestorsOf(*this) >= kMaxNesting || g_building.built >= kMaxBuiltInOneGo ||
+            g_frameBuilding.built >= kMaxBuiltInOneFrame) {
+            if (!g_frameBuilding.refused)
                 Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
                            "\" is not made: clips nest more than " + std::to_string(kMaxNesting) +
-                           " deep or more than " + std::to_string(kMaxBuiltInOneGo) +
-                           " are made at once (is it placed inside itself?)");
-            g_building.refused = true;
+                           " deep, or more than " + std::to_string(kMaxBuiltInOneGo) +
+                           " are made at once or " + std::to_string(kMaxBuiltInOneFrame) +
+                           " in a frame (is it placed inside itself?)");
+            g_frameBuilding.refused = true;
             m_skipped.insert({li, si});
             continue;
         }
         std::shared_ptr<DisplayObject> child = m_library ? makeChild(span->symbol) : nullptr;
         if (!child) {
-            Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
-                       "\" is not in the library");
+            if (reportedMissing().insert(span->symbol).second)
+                Log::write("Error: symbol \"" + span->symbol + "\" placed in \"" + name() +
+                           "\" is not in the library");
             m_skipped.insert({li, si});
             continue;
         }
@@ -376,6 +395,7 @@ std::shared_ptr<DisplayObject> MovieClip::makeChild(const std::string& symbol) c
         Level() {
             ++g_building.depth;
             ++g_building.built;
+            ++g_frameBuilding.built;
         }
         ~Level() {
             if (--g_building.depth == 0)

@@ -188,10 +188,10 @@ public:
         return !m_stack.empty() && m_stack.back().foreign && !isIntegrationPoint(m_stack.back());
     }
 
-    /// Work the tag costs beyond its depth: the parser merges the attributes of every <html> tag
-    /// into one element, comparing each with those it has.
+    /// Work the tag costs beyond its depth: the parser merges the attributes of every <html>
+    /// and <body> tag into one element, comparing each with those it has.
     std::size_t extraWork(const Tag& tag) {
-        if (tag.closing || tag.name != "html" || inForeign())
+        if (tag.closing || (tag.name != "html" && tag.name != "body") || inForeign())
             return 0;
         m_rootAttributes += tag.attributeCount;
         return tag.attributeCount * m_rootAttributes;

@@ -72,6 +72,19 @@ std::optional<TextAlign> alignFrom(std::string_view value) {
     return std::nullopt;
 }
 
+/// The body element below the document's root, if the markup left one there.
+const GumboNode* bodyOf(const GumboNode* root) {
+    if (!root || root->type != GUMBO_NODE_ELEMENT)
+        return nullptr;
+    const GumboVector& children = root->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY)
+            return child;
+    }
+    return nullptr;
+}
+
 struct GumboDeleter {
     const GumboOptions* options;
     void operator()(GumboOutput* output) const { gumbo_destroy_output(options, output); }
@@ -411,17 +424,21 @@ std::optional<StyledText> readHtml(std::string_view html, const TextFormat& base
                    " steps (tags deep inside others, or many attributes); not read");
         return std::nullopt;
     }
+    // Read as the body of a whole document: gumbo's fragment mode stops the process on an
+    // assertion for some markup ("<svg><head><title><select><select></body>"), its document
+    // mode does not, and a body start puts the markup where a fragment of a body would be.
+    const std::string document = "<body>" + std::string(html);
     GumboOptions gumboOptions = kGumboDefaultOptions;
-    gumboOptions.fragment_context = GUMBO_TAG_BODY;
-    gumboOptions.fragment_namespace = GUMBO_NAMESPACE_HTML;
     gumboOptions.max_errors = 0;
     std::unique_ptr<GumboOutput, GumboDeleter> output(
-        gumbo_parse_with_options(&gumboOptions, html.data(), html.size()), GumboDeleter{&gumboOptions});
-    if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) {
-        Log::write("[text] html: the parser gave no document");
+        gumbo_parse_with_options(&gumboOptions, document.data(), document.size()),
+        GumboDeleter{&gumboOptions});
+    const GumboNode* body = output ? bodyOf(output->root) : nullptr;
+    if (!body) {
+        Log::write("[text] html: the parser gave no body");
         return std::nullopt;
     }
-    return Reader(sheet, options, base).read(output->root);
+    return Reader(sheet, options, base).read(body);
 }
 
 } // namespace rt::text

@@ -25,7 +25,8 @@ public:
     explicit PageServer(std::string page) : m_page(std::move(page)) {
         m_server.Get("/page", [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Connection", "close"); // so that stopping waits for no idle connection
-            res.set_content(m_page, "text/html; charset=utf-8");
+            // A type the server does not compress: brotli on a megabyte would take longer than the game.
+            res.set_content(m_page, "application/octet-stream");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -62,8 +63,8 @@ std::string load(const std::string& url) {
 std::vector<HostileCase> pageCases() {
     std::vector<HostileCase> pages;
     for (const HostileCase& c : hostileCases()) {
-        if (std::string_view(c.feed) == "html")
-            pages.push_back(c);
+        if (std::string_view(c.feed) == "html" && c.make)
+            pages.push_back(c); // the large pages, which the reader refuses
     }
     return pages;
 }
