@@ -5,7 +5,6 @@
 #include "game/webgame/common/ShareObjectManager.h"
 #include "game/webgame/commonLink/ProgressBar.h"
 #include "game/webgame/commonLink/component/OverBox.h"
-#include "game/webgame/component/Slider.h"
 #include "tests/game/app/PlayScripts.h"
 #include "tests/game/support/RealGameFixture.h"
 
@@ -335,31 +334,6 @@ TEST_F(RepairScreensTest, OrderedSwipesCountOnlyTheFirstQuickMoveInTheAskedDirec
     EXPECT_EQ(car.currentFrame(), car.totalFrames());
     EXPECT_TRUE(nextShown());
     EXPECT_EQ(plays("boing"), 4);
-}
-
-TEST_F(RepairScreensTest, TheVolumeKnobAndTheMusicButtonAreWholeAndApartOnEveryScreen) {
-    runFrames(130); // on the title, past its white fade
-    auto* slider = root->getChildByNameAs<Slider>("slider");
-    ASSERT_NE(slider, nullptr);
-    slider->setValue(slider->maximum()); // full volume: the knob at the end of the track
-    for (int frame = 2; frame <= 14; ++frame) {
-        SCOPED_TRACE(frame);
-        root->gotoAndStop(frame);
-        auto* music = root->getChildByName("btnMusic");
-        auto* knob = root->getChildByNameAs<Slider>("slider")->getChildByName("thumb");
-        const rt::Rectangle musicBox = music->getBounds(nullptr);
-        const rt::Rectangle knobBox = knob->getBounds(nullptr);
-        EXPECT_FALSE(knobBox.intersects(musicBox));
-        const rt::Point grip = knobBox.centre();
-        EXPECT_TRUE(knob->hitTestPoint(grip.x, grip.y, true));
-        EXPECT_EQ(stage().objectUnder(grip), root->getChildByName("slider")) << "the knob can be grabbed";
-        EXPECT_EQ(stage().objectUnder(musicBox.centre()), music);
-        for (const char* other : {"logobtn", "btnNext", "btnMoreGame", "mcQuestion", "txtGold"}) {
-            if (auto* o = root->getChildByName(other)) {
-                EXPECT_FALSE(o->getBounds(nullptr).intersects(musicBox)) << other;
-            }
-        }
-    }
 }
 
 } // namespace

@@ -95,7 +95,8 @@ TEST_P(RoadScriptTest, TheDrivingScriptCrashesOnceThenWinsAndAsksForTheNextScree
     EXPECT_EQ(root->currentFrame(), 12) << "the next screen was asked for";
     EXPECT_TRUE(log.contains("dispose"));
     EXPECT_FALSE(tip().visible());
-    for (const char* picture : {"road-countdown.png", "road-crash.png", "road-obstacles.png", "road-end.png"})
+    for (const char* picture :
+         {"road-countdown.png", "road-tip2.png", "road-crash.png", "road-obstacles.png", "road-end.png"})
         EXPECT_TRUE(std::filesystem::exists(dir / picture)) << picture;
 }
 

@@ -40,9 +40,9 @@ public:
 
     /// Plays the driving game from its start (or just before it) to the next screen: the tips,
     /// a crash on purpose, the tips again, a run of 30 seconds around every obstacle, the end
-    /// banner and the next button, with pictures "road-countdown.png", "road-crash.png",
-    /// "road-obstacles.png" (one obstacle near and one far) and "road-end.png". A fatal test
-    /// failure when it cannot.
+    /// banner and the next button, with pictures "road-countdown.png" (the first tip),
+    /// "road-tip2.png", "road-crash.png", "road-obstacles.png" (one obstacle near and one far)
+    /// and "road-end.png". A fatal test failure when it cannot.
     void playToTheNextScreen() {
         ASSERT_TRUE(until([this] { return road() && countingDown(); }, 200)) << "no road game came";
         frames(45); // past the white fade, which takes the taps while it lasts
@@ -50,6 +50,7 @@ public:
         act(click(ON_THE_TIPS)); // the second tip
         ASSERT_EQ(tip().currentFrame(), 2);
         frames(20);
+        act("screenshot road-tip2.png");
         act(click(ON_THE_TIPS)); // and away: a new count-down
         ASSERT_FALSE(tip().visible());
 
